@@ -1,0 +1,37 @@
+#include "app/headless.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "engine/paths.h"
+#include "engine/random.h"
+
+namespace app {
+
+int run_headless(const Options& options, const SceneRegistration& register_scenes,
+                 const std::string& first_scene) {
+    engine::console::set_echo(true);
+    engine::EngineOptions eo;
+    eo.data_dir = options.data_dir.empty() ? engine::default_data_dir() : options.data_dir;
+    engine::Engine e(eo);
+    engine::set_random_seed(
+        options.seed ? *options.seed
+                     : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (register_scenes) register_scenes(e);
+    const std::string scene = options.scene.empty() ? first_scene : options.scene;
+    if (!e.open_scene(scene)) return 2;
+
+    // Without a limit a headless run plays until the game quits by itself.
+    const long long frame_limit = options.frames ? *options.frames : -1;
+    const double time_limit = options.seconds ? *options.seconds : -1;
+    for (long long n = 0; !e.quit_requested(); ++n) {
+        if (frame_limit >= 0 && n >= frame_limit) break;
+        if (time_limit >= 0 && e.real_time() >= time_limit - 1e-9) break;
+        e.step(options.frame_seconds);
+    }
+    engine::console::info("headless run ended after " + std::to_string(e.frame_count()) + " frames, " +
+                          std::to_string(e.real_time()) + " s");
+    return 0;
+}
+
+}  // namespace app

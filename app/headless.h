@@ -1,0 +1,19 @@
+// The headless runner: the game on the virtual clock, printing the console as it goes.
+#pragma once
+
+#include <functional>
+
+#include "app/cli.h"
+#include "engine/engine.h"
+
+namespace app {
+
+// Registers the scenes of a run on a fresh engine.
+using SceneRegistration = std::function<void(engine::Engine&)>;
+
+// Runs the scene named in `options` (or `first_scene`) until the frame or time limit, or until the game
+// quits. Returns the process exit code: 0 on a normal end, 2 when the scene cannot be opened.
+int run_headless(const Options& options, const SceneRegistration& register_scenes,
+                 const std::string& first_scene);
+
+}  // namespace app

@@ -1,0 +1,16 @@
+// Every scene of the game, registered by name on an engine.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace scenes {
+
+// The scene the game opens first.
+inline const std::string kFirstScene = "Splash";
+
+// Registers every authored scene (and the aliases under which they open) on `e`.
+void register_all(engine::Engine& e);
+
+}  // namespace scenes

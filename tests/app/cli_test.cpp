@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/cli.h"
+#include "app/headless.h"
+#include "engine/console.h"
+
+namespace {
+
+TEST(CommandLineTest, OptionsTable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--help"}, true},
+        {{"--headless", "--frames", "120", "--scene", "Loading"}, true},
+        {{"--seconds", "2.5", "--seed", "7", "--data-dir", "/tmp/x"}, true},
+        {{"--frames"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--frames", "12x"}, false},
+        {{"--seconds", "nan"}, false},
+        {{"--seed", "-3"}, false},
+        {{"--frame-time", "0"}, false},
+        {{"--data-dir", ""}, false},
+        {{"--bogus"}, false},
+    };
+    for (const auto& c : cases) {
+        auto r = app::parse_command_line(c.args);
+        EXPECT_EQ(r.error.empty(), c.ok) << (c.args.empty() ? "(none)" : c.args[0]) << ": " << r.error;
+    }
+    auto r = app::parse_command_line({"--frames", "120", "--seconds", "2.5", "--seed", "7"});
+    EXPECT_EQ(*r.options.frames, 120);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_EQ(*r.options.seed, 7u);
+}
+
+TEST(HeadlessRunTest, RunsARegisteredSceneForTheGivenFramesAndRefusesUnknownScenes) {
+    auto dir = std::filesystem::temp_directory_path() / "fr-headless-test";
+    std::filesystem::remove_all(dir);
+    app::Options o;
+    o.data_dir = dir;
+    o.frames = 30;
+    int built = 0;
+    uint64_t frames = 0;
+    auto reg = [&](engine::Engine& e) {
+        e.register_scene("Here", [&] {
+            ++built;
+            engine::create_object("Thing");
+        });
+    };
+    struct Count : engine::Component {
+        uint64_t* out;
+        explicit Count(uint64_t* o) : out(o) {}
+        void on_frame() override { *out = engine::Time::frame_count(); }
+    };
+    auto reg_counting = [&](engine::Engine& e) {
+        e.register_scene("Here", [&] { engine::create_object("C").add_component<Count>(&frames); });
+    };
+    EXPECT_EQ(app::run_headless(o, reg, "Here"), 0);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(app::run_headless(o, reg_counting, "Here"), 0);
+    EXPECT_EQ(frames, 30u);
+    o.scene = "Missing";
+    EXPECT_EQ(app::run_headless(o, reg, "Here"), 2);
+    engine::console::set_echo(false);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

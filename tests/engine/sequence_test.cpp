@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// Counts live guards so tests can see that ended sequences ran their destructors.
+int g_live_guards = 0;
+struct Guard {
+    Guard() { ++g_live_guards; }
+    ~Guard() { --g_live_guards; }
+    Guard(const Guard&) = delete;
+};
+
+class Host : public Component {
+    ENGINE_METHODS(Host, Component)
+  public:
+    std::vector<std::string> log;
+
+    Sequence Steps() {
+        log.push_back("begin");
+        co_await wait_seconds(1);
+        log.push_back("after 1s");
+        co_await next_frame();
+        log.push_back("next frame");
+        co_await end_of_frame();
+        log.push_back("end of frame");
+    }
+    Sequence Inner() {
+        Guard g;
+        log.push_back("inner begin");
+        co_await wait_seconds(1);
+        log.push_back("inner end");
+    }
+    Sequence Outer() {
+        Guard g;
+        co_await Inner();
+        log.push_back("outer after inner");
+    }
+    Sequence Throws() {
+        co_await next_frame();
+        throw std::runtime_error("sequence failure");
+    }
+    Sequence ThrowsInner() {
+        co_await Throws();
+        log.push_back("never");
+    }
+    Sequence GameWait() {
+        co_await wait_seconds(3);
+        log.push_back("game");
+    }
+    Sequence RealWait() {
+        co_await wait_real_seconds(3);
+        log.push_back("real");
+    }
+    Sequence SwitchesOwnObjectOff() {
+        Guard g;
+        co_await next_frame();
+        object().set_active(false);
+        log.push_back("after switching off");  // runs to the next wait, then the sequence ends
+        co_await next_frame();
+        log.push_back("never");
+    }
+    void Ping() { log.push_back("ping"); }
+    int pings() const { return static_cast<int>(std::count(log.begin(), log.end(), "ping")); }
+};
+
+ENGINE_METHOD_TABLE(Host) {
+    t.sequence("Steps", &Host::Steps);
+    t.sequence("Outer", &Host::Outer);
+    t.method("Ping", &Host::Ping);
+}
+
+class SequenceTest : public EngineTest {
+  protected:
+    SequenceTest() { g_live_guards = 0; }
+    Host& host(const char* name = "H") { return create_object(name).add_component<Host>(); }
+};
+
+TEST_F(SequenceTest, RunsSynchronouslyToTheFirstWaitThenResumesOnTime) {
+    Host& h = host();
+    h.start_sequence("Steps");
+    EXPECT_EQ(h.log, (std::vector<std::string>{"begin"}));
+    engine_.run_seconds(0.99, 0.1);
+    EXPECT_EQ(h.log.size(), 1u);
+    engine_.step(0.1);  // game time 1.09
+    EXPECT_EQ(h.log.back(), "after 1s");
+    engine_.step(0.1);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"begin", "after 1s", "next frame", "end of frame"}))
+        << "end of frame resumes within the same frame as the next-frame wait";
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+}
+
+TEST_F(SequenceTest, GameTimeWaitsSlowDownUnderTheTimeScaleAndRealTimeWaitsDoNot) {
+    Host& h = host();
+    h.start_sequence(h.GameWait());
+    h.start_sequence(h.RealWait());
+    engine_.set_time_scale(0.001);
+    engine_.run_seconds(3.05, 0.05);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"real"}));
+    engine_.run_seconds(100, 1.0);
+    EXPECT_EQ(h.log.size(), 1u) << "3 s of game time take 3000 s at 0.001";
+    engine_.set_time_scale(1);
+    engine_.run_seconds(3.1, 0.1);
+    EXPECT_EQ(h.log.back(), "game");
+}
+
+TEST_F(SequenceTest, AwaitingAnotherSequenceRunsItToItsEndOnTheSameHost) {
+    Host& h = host();
+    h.start_sequence("Outer");
+    EXPECT_EQ(h.log, (std::vector<std::string>{"inner begin"}));
+    engine_.run_seconds(1.1, 0.1);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"inner begin", "inner end", "outer after inner"}));
+    EXPECT_EQ(g_live_guards, 0);
+}
+
+TEST_F(SequenceTest, SwitchingTheHostOffMidWaitEndsNestedSequencesAndCleansUp) {
+    Host& h = host();
+    h.start_sequence("Outer");
+    EXPECT_EQ(g_live_guards, 2);
+    engine_.step(0.5);
+    h.object().set_active(false);
+    EXPECT_EQ(g_live_guards, 0) << "both frames destroyed at their suspension points";
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+    h.object().set_active(true);
+    engine_.run_seconds(2, 0.1);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"inner begin"})) << "an ended sequence never resumes";
+}
+
+TEST_F(SequenceTest, ASequenceThatSwitchesItsOwnObjectOffEndsAtItsNextWait) {
+    Host& h = host();
+    h.start_sequence(h.SwitchesOwnObjectOff());
+    engine_.run_frames(3);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"after switching off"}));
+    EXPECT_EQ(g_live_guards, 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SequenceTest, AThrowingSequenceEndsAloneWithOneErrorLine) {
+    Host& a = host("A");
+    Host& b = host("B");
+    a.start_sequence(a.ThrowsInner());
+    b.start_sequence("Steps");
+    engine_.run_seconds(1.5, 0.1);
+    auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].find("sequence failure"), std::string::npos);
+    EXPECT_TRUE(a.log.empty()) << "the awaiting sequence ends with the failure";
+    EXPECT_EQ(b.log.back(), "end of frame");
+}
+
+TEST_F(SequenceTest, StartingOnAnInactiveObjectIsRefused) {
+    Host& h = host();
+    h.object().set_active(false);
+    SequenceHandle s = h.start_sequence("Steps");
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(h.log.empty());
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_FALSE(h.start_sequence("NoSuchSequence"));
+}
+
+TEST_F(SequenceTest, StopByHandleByNameAndAll) {
+    Host& h = host();
+    SequenceHandle s1 = h.start_sequence("Steps");
+    h.stop_sequence(s1);
+    h.start_sequence("Outer");
+    h.start_sequence("Outer");
+    h.stop_sequence("Outer");
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+    h.start_sequence(h.GameWait());
+    h.start_sequence(h.RealWait());
+    h.stop_all_sequences();
+    engine_.run_seconds(4, 0.5);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"begin", "inner begin", "inner begin"}));
+    h.stop_sequence(s1);  // stale handle: no effect
+}
+
+TEST_F(SequenceTest, ConditionWaitsAreTestedOncePerFrameFromTheNextFrame) {
+    Host& h = host();
+    int tests = 0;
+    bool open = true;
+    auto seq = [&]() -> Sequence {
+        co_await wait_until([&] {
+            ++tests;
+            return open;
+        });
+        h.log.push_back("passed");
+    };
+    h.start_sequence(seq());
+    EXPECT_EQ(tests, 0) << "not tested in the frame it started";
+    engine_.step(0.1);
+    EXPECT_EQ(tests, 1);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"passed"}));
+}
+
+TEST_F(SequenceTest, SceneLoadEndsOldSequencesAndCallsWhileSurvivorsKeepTheirs) {
+    Host* in_scene = nullptr;
+    Host* survivor = nullptr;
+    engine_.register_scene("First", [&] {
+        in_scene = &create_object("InScene").add_component<Host>();
+        auto& keep = create_object("Keep");
+        survivor = &keep.add_component<Host>();
+    });
+    engine_.register_scene("Second", [] { create_object("Other"); });
+    engine_.open_scene("First");
+    keep_across_loads(survivor->object());
+    in_scene->start_sequence(in_scene->GameWait());
+    in_scene->invoke_repeating("Ping", 0.1, 0.1);
+    survivor->start_sequence(survivor->GameWait());
+    survivor->invoke_repeating("Ping", 0.1, 0.1);
+    Ref<Host> old(in_scene);
+    engine_.load_scene("Second");
+    engine_.step(0.05);  // the load happens at the end of this frame
+    EXPECT_FALSE(old);
+    EXPECT_EQ(engine_.active_scene_name(), "Second");
+    engine_.run_seconds(3.2, 0.1);
+    EXPECT_NE(std::find(survivor->log.begin(), survivor->log.end(), "game"), survivor->log.end());
+    EXPECT_GE(survivor->pings(), 25);
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+}
+
+TEST_F(SequenceTest, TenThousandWaitingSequencesLeaveNothingBehindWhenTheirHostsAreDestroyed) {
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 100; ++i) {
+        Host& h = host();
+        objects.push_back(&h.object());
+        for (int k = 0; k < 100; ++k) h.start_sequence(h.Outer());
+    }
+    EXPECT_EQ(g_live_guards, 20000);
+    for (auto* o : objects) destroy(*o);
+    engine_.step(0.1);
+    EXPECT_EQ(g_live_guards, 0);
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+}
+
+}  // namespace
