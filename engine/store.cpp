@@ -158,7 +158,10 @@ std::string keep_aside(const std::string& file, std::string_view bytes, std::str
     constexpr int kMaxCopies = 1000;
     for (int n = 0; n < kMaxCopies; ++n) {
         std::string name = file + ".damaged";
-        if (n > 0) name += "." + std::to_string(n);
+        if (n > 0) {
+            name += '.';
+            name += std::to_string(n);
+        }
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
