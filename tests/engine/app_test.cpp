@@ -64,10 +64,10 @@ class AppTest : public testing_support::EngineTest {
 };
 
 // An engine with a data folder of its own, for the files the services touch.
-class DataDirTest : public ::testing::Test {
+class DataFolderTest : public ::testing::Test {
   protected:
-    DataDirTest() : dir_(fresh_dir()), engine_(engine::EngineOptions{dir_ / "data"}) { console::clear(); }
-    ~DataDirTest() override {
+    DataFolderTest() : dir_(fresh_dir()), engine_(engine::EngineOptions{dir_ / "data"}) { console::clear(); }
+    ~DataFolderTest() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
         console::clear();
@@ -462,12 +462,12 @@ TEST_F(LabelTest, AFailureSkipsOnlyThatAsset) {
 
 // --- Files -------------------------------------------------------------------------------------------------
 
-TEST_F(DataDirTest, DataFolderIsTheEnginesOwn) {
+TEST_F(DataFolderTest, DataFolderIsTheEnginesOwn) {
     EXPECT_EQ(engine::application().data_dir(), dir_ / "data");
     EXPECT_EQ(engine::assets().download_cache_dir(), dir_ / "data" / "download-cache");
 }
 
-TEST_F(DataDirTest, ClearingTheDownloadCacheEmptiesOnlyItsFolder) {
+TEST_F(DataFolderTest, ClearingTheDownloadCacheEmptiesOnlyItsFolder) {
     const fs::path cache = engine::assets().download_cache_dir();
     EXPECT_FALSE(fs::exists(cache));
     EXPECT_EQ(engine::application().clear_download_cache(), 0u);
@@ -489,7 +489,7 @@ TEST_F(DataDirTest, ClearingTheDownloadCacheEmptiesOnlyItsFolder) {
     EXPECT_EQ(console::count(console::Level::Error), 0u);
 }
 
-TEST_F(DataDirTest, ACacheFolderThatIsALinkIsLeftAlone) {
+TEST_F(DataFolderTest, ACacheFolderThatIsALinkIsLeftAlone) {
     write_file(dir_ / "elsewhere" / "precious.txt", "precious");
     fs::create_directories(dir_ / "data");
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "data" / "download-cache");
