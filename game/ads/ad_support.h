@@ -1,0 +1,88 @@
+// Small pieces the advertising facade and its six format components share: the reward callback bound to
+// the component it pays into, the one advertisement request every load sends, and the helper that lets a
+// kit answer reach a component only while that component lives.
+//
+// Ownership: a RewardAction owns its function and holds its target only as a checked Ref, so an action
+// kept by the facade (which survives scene changes) never keeps a caller's scene object alive and never
+// calls into one that is gone. Must not: throw towards the kit (every answer runs inside the engine's
+// boundary), or build requests with any extra beyond the single privacy string.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "kits/ads/ads.h"
+
+// A parameterless reward callback and, optionally, the component it pays into.
+class RewardAction {
+  public:
+    // No callback: running it does nothing.
+    RewardAction() = default;
+    // A callback tied to `target`: it runs only while that component (and so its object) lives. An empty
+    // Ref ties it to nothing, for callers that touch no scene object.
+    RewardAction(engine::Ref<engine::Component> target, std::function<void()> callback)
+        : target_(target), bound_(target.id().slot != 0), callback_(std::move(callback)) {}
+    // A callback tied to no component; runs whenever the reward is earned.
+    explicit RewardAction(std::function<void()> callback) : callback_(std::move(callback)) {}
+
+    // True when there is a callback (whether or not its target still lives).
+    bool has_callback() const { return static_cast<bool>(callback_); }
+    // True when running it now would call the callback: there is one and its target, if any, lives.
+    bool callable() const { return callback_ && (!bound_ || target_.alive()); }
+    // Calls the callback inside the engine's boundary when callable(); a throw ends only the callback,
+    // with one console error line. Returns true when the callback ran to its end.
+    bool run() const;
+    // The component the reward pays into; empty for an unbound action.
+    engine::Ref<engine::Component> target() const { return target_; }
+
+  private:
+    engine::Ref<engine::Component> target_;
+    bool bound_ = false;  // a target was given; once it is gone the action is dead
+    std::function<void()> callback_;
+};
+
+namespace ads_support {
+
+// The request every advertisement load sends: exactly one extra, "IABUSPrivacy_String" = "IAB_STRING".
+kits::ads::AdRequest build_request();
+
+// Runs `f(component)` inside the engine's boundary, named `what`, when `ref` still lives; otherwise does
+// nothing. Used for every kit answer, which may arrive after its component was destroyed.
+template <class C, class F>
+void on_live(const engine::Ref<C>& ref, const char* what, F&& f) {
+    C* c = ref.get();
+    if (!c) return;
+    engine::Engine::guarded(what, c, [&] { f(*c); });
+}
+
+// The console texts of one full-screen format's events (see the format components).
+struct EventLines {
+    std::string_view paid;        // a "{0} {1}" pattern: value in micros, currency code
+    std::string_view impression;  // impression recorded
+    std::string_view clicked;
+    std::string_view opened;          // full screen content opened
+    std::string_view closed;          // full screen content closed
+    std::string_view failed_to_open;  // error line; the kit's error text follows
+};
+
+// What a format does beyond its console line on three of the events; empty hooks do nothing.
+struct EventHooks {
+    std::function<void()> clicked;
+    std::function<void()> closed;
+    std::function<void()> failed_to_open;
+};
+
+// Attaches the console lines and hooks to `ad`'s events. Every handler runs only while `owner` lives and
+// inside the engine's boundary; the handlers keep no reference to the advertisement itself.
+void register_handlers(kits::ads::FullScreenAd& ad, const EventLines& lines,
+                       engine::Ref<engine::Component> owner, EventHooks hooks = {});
+
+// One of the "... paid {0} {1}." lines: {0} the paid value in micros (the kit's integer), {1} the
+// currency code.
+std::string paid_line(std::string_view pattern, const kits::ads::AdValue& value);
+
+}  // namespace ads_support

@@ -1,0 +1,86 @@
+#include "game/ads/app_open.h"
+
+#include <utility>
+
+#include "engine/console.h"
+#include "game/ads/ad_support.h"
+#include "game/ads/ads_manager.h"
+
+using kits::ads::AdError;
+using kits::ads::AppOpenAd;
+
+namespace {
+constexpr ads_support::EventLines kLines{
+    "App open ad paid {0} {1}.",
+    "App open ad recorded an impression.",
+    "App open ad was clicked.",
+    "App open ad full screen content opened.",
+    "App open ad full screen content closed.",
+    "App open ad failed to open full screen content with error : ",
+};
+}  // namespace
+
+ENGINE_METHOD_TABLE(AppOpen) {
+    t.method("LoadAppOpenAd", &AppOpen::LoadAppOpenAd);
+    t.method("OnLoadAds", &AppOpen::OnLoadAds);
+    t.method("ShowAppOpenAd", &AppOpen::ShowAppOpenAd);
+}
+
+void AppOpen::on_start() {
+    start_sequence(StartUp());
+}
+
+engine::Sequence AppOpen::StartUp() {
+    co_await engine::wait_until([] { return AdsManager::Instance->IsAdsIntitialized; });
+    _adUnitId = AdsManager::Instance->Admob_AppOpen;
+    LoadAppOpenAd();
+}
+
+void AppOpen::LoadAppOpenAd() {
+    if (appOpenAd) {
+        appOpenAd->destroy();
+        appOpenAd.reset();
+    }
+    engine::console::info("Loading the app open ad.");
+    const uint64_t ticket = ++load_ticket_;
+    AppOpenAd::load(_adUnitId, kits::ads::Orientation::Landscape, ads_support::build_request(),
+                    [self = engine::Ref<AppOpen>(this), ticket](std::shared_ptr<AppOpenAd> ad,
+                                                                std::optional<AdError> error) {
+                        if (!self && ad) ad->destroy();
+                        ads_support::on_live(self, "app open load", [&](AppOpen& c) {
+                            c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
+                        });
+                    });
+}
+
+void AppOpen::OnLoadAds() {
+    LoadAppOpenAd();
+}
+
+void AppOpen::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
+    if (error || !ad) {
+        engine::console::error("app open ad failed to load an ad with error : " +
+                               (error ? error->to_string() : std::string()));
+        return;
+    }
+    if (ticket != load_ticket_) {
+        ad->destroy();  // a newer load is under way; this one must not replace it
+        return;
+    }
+    engine::console::info("App open ad loaded with response : " + ad->response_info().to_string());
+    appOpenAd = ad;
+    RegisterEventHandlers(ad);
+}
+
+void AppOpen::RegisterEventHandlers(const std::shared_ptr<AppOpenAd>& ad) {
+    if (ad) ads_support::register_handlers(*ad, kLines, engine::Ref<AppOpen>(this));
+}
+
+void AppOpen::ShowAppOpenAd() {
+    if (appOpenAd && appOpenAd->can_show()) {
+        engine::console::info("Showing app open ad.");
+        appOpenAd->show();
+    } else {
+        engine::console::error("App open ad is not ready yet.");
+    }
+}

@@ -1,0 +1,118 @@
+#include "game/ads/rewarded_ads_script.h"
+
+#include <utility>
+
+#include "engine/console.h"
+#include "game/ads/ads_manager.h"
+
+using kits::ads::AdError;
+using kits::ads::RewardedAd;
+
+namespace {
+constexpr ads_support::EventLines kLines{
+    "Rewarded ad paid {0} {1}.",
+    "Rewarded ad recorded an impression.",
+    "Rewarded ad was clicked.",
+    "Rewarded ad full screen content opened.",
+    "Rewarded ad full screen content closed.",
+    "Rewarded ad failed to open full screen content with error : ",
+};
+}  // namespace
+
+ENGINE_METHOD_TABLE(RewardedAdsScript) {
+    t.method("LoadRewardedAd", &RewardedAdsScript::LoadRewardedAd);
+    t.method("ShowRewardedAds", &RewardedAdsScript::ShowRewardedAds);
+    t.method("GetReward", &RewardedAdsScript::GetReward);
+}
+
+void RewardedAdsScript::on_start() {
+    start_sequence(StartUp());
+}
+
+engine::Sequence RewardedAdsScript::StartUp() {
+    co_await engine::wait_until([] { return AdsManager::Instance->IsAdsIntitialized; });
+    _adUnitId = AdsManager::Instance->Admob_RewardedAds;
+}
+
+void RewardedAdsScript::LoadAds(RewardAction action, std::optional<std::string> message) {
+    RewardedAction = std::move(action);
+    textHolder = std::move(message);
+    LoadRewardedAd();
+}
+
+void RewardedAdsScript::LoadRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+    engine::console::info("Loading the rewarded ad.");
+    const uint64_t ticket = ++load_ticket_;
+    RewardedAd::load(_adUnitId, ads_support::build_request(),
+                     [self = engine::Ref<RewardedAdsScript>(this), ticket](std::shared_ptr<RewardedAd> ad,
+                                                                           std::optional<AdError> error) {
+                         if (!self && ad) ad->destroy();
+                         ads_support::on_live(self, "rewarded load", [&](RewardedAdsScript& c) {
+                             c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
+                         });
+                     });
+}
+
+void RewardedAdsScript::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<RewardedAd> ad,
+                                       std::optional<AdError> error) {
+    const bool latest = ticket == load_ticket_;
+    if (error || !ad) {
+        engine::console::error("Rewarded ad failed to load an ad with error : " +
+                               (error ? error->to_string() : std::string()));
+        if (latest) _isAdsAvailable = false;
+        return;
+    }
+    if (!latest) {
+        // Two requests overlapped: the older fill is released and never replaces the newer load.
+        ad->destroy();
+        return;
+    }
+    engine::console::info("Rewarded ad loaded with response : " + ad->response_info().to_string());
+    rewardedAd = ad;
+    _isAdsAvailable = true;
+    RegisterEventHandlers(ad);
+}
+
+void RewardedAdsScript::RegisterEventHandlers(const std::shared_ptr<RewardedAd>& ad) {
+    if (!ad) return;
+    const engine::Ref<RewardedAdsScript> self(this);
+    ads_support::EventHooks hooks;
+    hooks.clicked = [] { AdsManager::Instance->ShowLoadingAdsPanel->set_active(false); };
+    hooks.closed = [self] {
+        ads_support::on_live(self, "rewarded closed",
+                             [](RewardedAdsScript& c) { c._isAdsAvailable = false; });
+    };
+    hooks.failed_to_open = [self] {
+        ads_support::on_live(self, "rewarded failed to open",
+                             [](RewardedAdsScript& c) { c._isAdsAvailable = false; });
+    };
+    ads_support::register_handlers(*ad, kLines, self, std::move(hooks));
+}
+
+void RewardedAdsScript::ShowRewardedAds() {
+    if (_isAdsAvailable && rewardedAd) {
+        rewardedAd->show([self = engine::Ref<RewardedAdsScript>(this)](const kits::ads::Reward&) {
+            ads_support::on_live(self, "reward earned", [](RewardedAdsScript& c) { c.GetReward(); });
+        });
+        return;
+    }
+    start_sequence(AdsManager::Instance->rewardedCanvasPopup("No Ads Available"));
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+}
+
+void RewardedAdsScript::GetReward() {
+    if (textHolder && !textHolder->empty())
+        start_sequence(AdsManager::Instance->rewardedCanvasPopup(*textHolder));
+    // Runs only while the caller's component lives; its own failure ends only the callback.
+    RewardedAction.run();
+    AdsManager::Instance->ShowLoadingAdsPanel->set_active(false);
+    // Forgotten, not destroyed: the kit still closes it.
+    rewardedAd.reset();
+}

@@ -1,0 +1,54 @@
+// The rewarded advertisement: the component side of the facade's reward protocol. Each request stores
+// the caller's reward action and message, releases the advertisement held and loads a new one; when the
+// facade's loading wait ends it shows the advertisement or tells the player "No Ads Available"; when the
+// player earns the reward it shows the message, pays the action and forgets the advertisement.
+//
+// Owns at most one rewarded advertisement (shared with the kit). Must not: load without a request, show
+// before the facade asks, run an action whose target is gone, or let a load that a newer request
+// replaced overwrite the newer one (such an answer is destroyed, never leaked).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/sequence.h"
+#include "game/ads/ad_support.h"
+#include "kits/ads/ads.h"
+
+class RewardedAdsScript : public engine::Component {
+    ENGINE_METHODS(RewardedAdsScript, engine::Component)
+  public:
+    std::string _adUnitId;                              // copied from the facade once it is initialised
+    std::shared_ptr<kits::ads::RewardedAd> rewardedAd;  // empty until a load fills; forgotten once rewarded
+    RewardAction RewardedAction;                        // the current request's reward
+    std::optional<std::string> textHolder;  // the current request's message; null or empty: no popup
+    bool _isAdsAvailable = false;           // the last answered load filled
+
+    // Starts the start-up wait (StartUp).
+    void on_start() override;
+    // Waits until the facade reports the kit initialised and copies the unit id; nothing loads yet.
+    engine::Sequence StartUp();
+
+    // Stores the request's action and message (replacing the previous ones) and loads.
+    void LoadAds(RewardAction action, std::optional<std::string> message);
+    // Destroys the held advertisement and loads a new one; _isAdsAvailable keeps the previous outcome
+    // until this load answers.
+    void LoadRewardedAd();
+    // The facade's wait ended: shows the held advertisement when the last load filled, else the popup
+    // "No Ads Available" and the held advertisement, if any, is destroyed.
+    void ShowRewardedAds();
+    // Reward earned: popup with the message (when not null or empty), the action, the loading panel
+    // hidden, the advertisement forgotten without being destroyed.
+    void GetReward();
+    // Attaches the console lines; clicked also hides the loading panel, closed and failed to open clear
+    // _isAdsAvailable.
+    void RegisterEventHandlers(const std::shared_ptr<kits::ads::RewardedAd>& ad);
+
+  private:
+    void OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<kits::ads::RewardedAd> ad,
+                        std::optional<kits::ads::AdError> error);
+    uint64_t load_ticket_ = 0;  // the latest load; older answers are released unread
+};
