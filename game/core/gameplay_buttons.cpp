@@ -1,0 +1,147 @@
+// The in-level button operations of GameplayController, bound by name in the gameplay scene.
+#include <array>
+#include <limits>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "game/ads/ads_manager.h"
+#include "game/core/game_constant.h"
+#include "game/core/gameplay_controller.h"
+#include "game/core/sound_manager.h"
+#include "kits/tween/tween.h"
+
+namespace {
+
+const std::string kRewardMessage = "You Succesfully double your reward";
+
+void click() {
+    if (SoundManager::instance) SoundManager::instance->Button_ClickSound();
+}
+
+// Every way out of a level passes through the loading scene, which then opens `target`.
+void leave_for(const std::string& target) {
+    GameConstant::LoadedScene = target;
+    engine::load_scene("Loading");
+}
+
+}  // namespace
+
+void GameplayController::Pause_Btn() {
+    click();
+    // 0.001, not 0: game-time waits and the countdown keep crawling while paused.
+    LevelPaused(true, 0.001);
+    AdsManager::Instance->ShowInterstitalAds();
+}
+
+void GameplayController::Resume_BTN() {
+    click();
+    LevelPaused(false, 1.0);
+}
+
+void GameplayController::Next_BTN() {
+    click();
+    engine::Time::set_scale(1);
+    // No upper bound on purpose: past the last level the next scene finds no level object. Held at the
+    // store's maximum so the sum itself never overflows.
+    if (currentlevelNo < std::numeric_limits<int>::max()) ++currentlevelNo;
+    engine::store().set(GameConstant::CurrentLevel, currentlevelNo);
+    GameConstant::isHelicopterSelected = false;
+    engine::console::info(engine::to_decimal(currentlevelNo) + " current Level ");
+    GameConstant::LoadedScene = "Gameplay";
+    AdsManager::Instance->HideAdaptiveBanner();
+    AdsManager::Instance->HideBanner();
+    engine::load_scene("Loading");
+}
+
+void GameplayController::RewardedAd_NextLvl() {
+    Next_BTN();
+}
+
+void GameplayController::Restart_BTN() {
+    click();
+    AdsManager::Instance->HideAdaptiveBanner();
+    AdsManager::Instance->HideBanner();
+    engine::Time::set_scale(1);
+    leave_for("Gameplay");
+}
+
+void GameplayController::Home_BTN() {
+    click();
+    // Owned by the tween service, not this scene, so it fires a real second later in the loading scene.
+    kits::tween::delayed_call(
+        1.0, [] { AdsManager::Instance->ShowInterstitalAds(); }, /*real_time=*/true);
+    GameConstant::isHelicopterSelected = false;
+    engine::Time::set_scale(1);
+    AdsManager::Instance->HideAdaptiveBanner();
+    AdsManager::Instance->HideBanner();
+    leave_for("MainMenu");
+}
+
+void GameplayController::Radio_BTN() {
+    if (SoundManager::instance) SoundManager::instance->ChangeGameplaySound();
+}
+
+void GameplayController::Sound_slider(engine::Slider& slider) {
+    if (SoundManager::instance) SoundManager::instance->soundaudio_vol = slider.value();
+}
+
+void GameplayController::Music_slider(engine::Slider& slider) {
+    if (SoundManager::instance) SoundManager::instance->musicaudio_vol = slider.value();
+}
+
+void GameplayController::OnBtn(const std::string& name) {
+    if (name == "MUSIC") {
+        if (SoundManager::instance) SoundManager::instance->musicaudio_vol = 1;
+        musicBtnOn->set_active(true);
+        musicBtnOff->set_active(false);
+    } else if (name == "Sound") {
+        if (SoundManager::instance) SoundManager::instance->soundaudio_vol = 1;
+        engine::AudioListener::set_paused(false);
+        soundBtnOn->set_active(true);
+        soundBtnOff->set_active(false);
+    }
+}
+
+void GameplayController::OffBtn(const std::string& name) {
+    if (name == "MUSIC") {
+        if (SoundManager::instance) SoundManager::instance->musicaudio_vol = 0;
+        musicBtnOff->set_active(true);
+        musicBtnOn->set_active(false);
+    } else if (name == "Sound") {
+        if (SoundManager::instance) SoundManager::instance->soundaudio_vol = 0;
+        // The listener's pause is process-wide, so sound stays off in every later scene too.
+        engine::AudioListener::set_paused(true);
+        soundBtnOff->set_active(true);
+        soundBtnOn->set_active(false);
+    }
+}
+
+void GameplayController::SetController(int scheme) {
+    // The vehicle kit numbers its schemes touch buttons 0, tilt 1, steering wheel 2.
+    static constexpr std::array<int, 3> kKitScheme = {2, 0, 1};
+    if (scheme < 0 || scheme >= static_cast<int>(kKitScheme.size())) return;
+    g_vehicle_mobile_control_scheme = kKitScheme[static_cast<std::size_t>(scheme)];
+}
+
+void GameplayController::showRewardedCoin() {
+    // Tied to this controller: a reward earned after the scene is gone pays nothing.
+    AdsManager::Instance->ShowRewardedAds(
+        engine::Ref<engine::Component>(this), [this] { Rewarded_1KCoins(); }, kRewardMessage);
+}
+
+void GameplayController::showRewarded2XA() {
+    AdsManager::Instance->ShowRewardedAds(
+        engine::Ref<engine::Component>(this), [this] { RewardedAd_2X(); }, kRewardMessage);
+}
+
+void GameplayController::Rewarded_1KCoins() {
+    add_coins(200);
+}
+
+void GameplayController::RewardedAd_2X() {
+    add_coins(1000);
+    lvlrewardedcoins->set_text("2000");
+}

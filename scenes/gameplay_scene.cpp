@@ -1,0 +1,326 @@
+#include "scenes/gameplay_scene.h"
+
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/assets.h"
+#include "engine/color.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "game/core/gameplay_controller.h"
+#include "game/core/player_behaviour_status.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr Vector2 kTopLeft{0, 1};
+constexpr Vector2 kTop{0.5f, 1};
+constexpr Vector2 kTopRight{1, 1};
+constexpr Vector2 kBottomRight{1, 0};
+constexpr Vector2 kCenter{0.5f, 0.5f};
+
+const Color kWindow = Color::from_rgba8(36, 40, 56, 240);
+const Color kShade = Color::from_rgba8(0, 0, 0, 170);
+const Color kButton = Color::from_rgba8(214, 72, 38);
+const Color kButtonQuiet = Color::from_rgba8(70, 78, 100);
+
+// --- UI pieces -----------------------------------------------------------------------------------------
+
+engine::UiRect& element(const std::string& name, SceneObject& parent, Vector2 center, Vector2 size,
+                        Vector2 anchor = kCenter) {
+    engine::UiRect& r = engine::ui::create_element(name, parent);
+    r.set_centered(center, size, anchor);
+    return r;
+}
+
+engine::Text& text(const std::string& name, SceneObject& parent, std::string value, Vector2 center,
+                   Vector2 size, float font_size, Vector2 anchor = kCenter) {
+    engine::Text& t = element(name, parent, center, size, anchor).object().add_component<engine::Text>(value);
+    t.set_font_size(font_size);
+    return t;
+}
+
+// A button with a coloured face and a centred label; the caller binds it.
+engine::Button& button(const std::string& name, SceneObject& parent, const std::string& label, Vector2 center,
+                       Vector2 size, Vector2 anchor = kCenter, Color face = kButton) {
+    engine::UiRect& r = element(name, parent, center, size, anchor);
+    r.object().add_component<engine::Image>("button").set_color(face);
+    engine::UiRect& label_rect = engine::ui::create_element("Label", r.object());
+    label_rect.fill_parent();
+    label_rect.object().add_component<engine::Text>(label).set_font_size(size.y * 0.42f);
+    return r.object().add_component<engine::Button>();
+}
+
+// A full-screen shade that blocks what lies below, with a centred window; returns the window.
+SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_size,
+                   const std::string& title, Ref<SceneObject>& field) {
+    engine::UiRect& shade = engine::ui::create_element(name, canvas);
+    shade.fill_parent();
+    shade.object().add_component<engine::Panel>().set_background(kShade);
+    engine::UiRect& window = element("Window", shade.object(), {0, 0}, window_size);
+    window.object().add_component<engine::Image>("window").set_color(kWindow);
+    text("Title", window.object(), title, {0, -70}, {window_size.x - 80, 100}, 64, kTop);
+    field = shade.object().ref();
+    shade.object().set_active(false);
+    return window.object();
+}
+
+// --- World pieces --------------------------------------------------------------------------------------
+
+SceneObject& world_object(const std::string& name, engine::ShapeKind kind, Vector3 size, Color color,
+                          Vector3 position, SceneObject* parent = nullptr) {
+    SceneObject& o = engine::create_object(name);
+    if (parent) o.transform().set_parent(&parent->transform(), false);
+    o.transform().set_local_position(position);
+    auto& shape = o.add_component<engine::Shape>();
+    shape.kind = kind;
+    shape.size = size;
+    shape.color = color;
+    return o;
+}
+
+// A holder or a camera: placed in the world but nothing to draw.
+SceneObject& empty_object(const std::string& name, Vector3 position, SceneObject* parent = nullptr) {
+    return world_object(name, engine::ShapeKind::None, Vector3::one(), Color::white(), position, parent);
+}
+
+SceneObject& rig_camera(const std::string& name, Vector3 position) {
+    SceneObject& o = empty_object(name, position);
+    o.set_tag("MainCamera");
+    o.add_component<engine::Camera>();
+    o.set_active(false);
+    return o;
+}
+
+// The environment the controller copies in by label once the scene runs.
+void register_environment() {
+    engine::assets().register_label(
+        std::string(kGameplayAssetLabel),
+        {
+            []() -> SceneObject& {
+                return world_object("FireStation", engine::ShapeKind::Box, {24, 9, 16},
+                                    Color::from_rgba8(170, 40, 36), {-40, 4.5f, 30});
+            },
+            []() -> SceneObject& {
+                return world_object("CityBlock", engine::ShapeKind::Box, {30, 22, 30},
+                                    Color::from_rgba8(140, 140, 150), {45, 11, 60});
+            },
+        });
+}
+
+}  // namespace
+
+void build_gameplay_scene() {
+    auto& controller = empty_object("GameplayController", {0, 0, 0}).add_component<GameplayController>();
+    const Ref<engine::Component> target(controller);
+    controller._objectReference = std::string(kGameplayAssetLabel);
+    register_environment();
+
+    // --- World ---------------------------------------------------------------------------------------
+    SceneObject& sun = empty_object("Directional Light", {0, 30, 0});
+    sun.transform().set_euler_angles({50, -30, 0});
+    auto& light = sun.add_component<engine::Light>();
+    light.type = engine::LightType::Directional;
+    light.intensity = 1.1f;
+    light.color = Color::from_rgba8(255, 244, 214);
+    light.shadows = engine::ShadowMode::Soft;
+    controller.DirectionalLight = light;
+
+    world_object("Ground", engine::ShapeKind::Plane, {400, 1, 400}, Color::from_rgba8(92, 112, 84),
+                 {0, 0, 0});
+
+    // --- Canvas --------------------------------------------------------------------------------------
+    SceneObject& canvas = engine::ui::create_canvas("GameplayCanvas").object();
+
+    // The fade panel lies under everything else and never takes the pointer; its animator plays the fade.
+    engine::UiRect& fade = engine::ui::create_element("ScreenFadding_Panel", canvas);
+    fade.fill_parent();
+    fade.set_hit_target(false);
+    fade.object().add_component<engine::Image>("fade").set_color(Color::clear());
+    controller._anim_ScreenFadding = fade.object().add_component<engine::Animator>();
+    controller._ScreenFadding_Panel = fade.object().ref();
+    fade.object().set_active(false);
+
+    // HUD.
+    engine::UiRect& coins = element("TotalCoins", canvas, {220, -60}, {360, 90}, kTopLeft);
+    coins.object().add_component<engine::Image>("coin_box").set_color(kButtonQuiet);
+    controller.totalcoinsTxT = text("TotalCoinsText", coins.object(), "0", {0, 0}, {340, 80}, 44);
+
+    text("LevelLabel", canvas, "Level", {-230, -60}, {200, 80}, 44, kTop);
+    controller.LevelNumber = text("LevelNumber", canvas, "1", {-90, -60}, {120, 80}, 44, kTop);
+
+    engine::UiRect& timer = element("TimerUI", canvas, {150, -60}, {260, 90}, kTop);
+    timer.object().add_component<engine::Image>("timer_box").set_color(kButtonQuiet);
+    controller.TimerUI = timer.object().ref();
+    controller.LevelTimerText = text("LevelTimerText", timer.object(), "10:00", {0, 0}, {240, 80}, 48);
+
+    button("PauseButton", canvas, "II", {-80, -70}, {120, 120}, kTopRight).bind(target, "Pause_Btn");
+    button("RadioButton", canvas, "Radio", {-240, -70}, {160, 120}, kTopRight, kButtonQuiet)
+        .bind(target, "Radio_BTN");
+
+    // The rigs' on-screen controls: plain containers for now, switched by the rig switcher.
+    auto controls = [&](const std::string& name) -> SceneObject& {
+        engine::UiRect& r = engine::ui::create_element(name, canvas);
+        r.fill_parent();
+        r.object().set_active(false);
+        return r.object();
+    };
+    SceneObject& firefighter_ui = controls("FirefighterControls");
+    SceneObject& truck_ui = controls("TruckControls");
+    SceneObject& helicopter_ui = controls("HelicopterControls");
+
+    // Instruction panel: the level types into its text; the close button hides both and clears the text.
+    engine::UiRect& instruction = element("InstructionPanel", canvas, {0, -230}, {1200, 170}, kTop);
+    instruction.object().add_component<engine::Image>("instruction").set_color(kWindow);
+    engine::Text& instruction_text =
+        text("InstructionText", instruction.object(), "", {-30, 0}, {1080, 150}, 40);
+    instruction_text.set_alignment(engine::TextAlign::Left);
+    engine::Button& close =
+        button("Btn_Instruction", instruction.object(), "X", {-45, -45}, {70, 70}, kTopRight, kButtonQuiet);
+    close.bind(Ref<engine::Component>(instruction), "hide");
+    close.bind(Ref<engine::Component>(instruction_text), "clear");
+    close.bind(Ref<engine::Component>(engine::ui::rect_of(close.object())), "hide");
+    controller.Instruction = instruction.object().ref();
+    controller.text_Intruction = instruction_text;
+    controller.Btn_Instruction = close.object().ref();
+    close.object().set_active(false);
+    instruction.object().set_active(false);
+
+    // The skip button's click action comes from the level framework.
+    engine::Button& skip = button("SkipCutscene", canvas, "Skip", {-170, 90}, {280, 100}, kBottomRight);
+    controller.btn_SkipCutscene = skip;
+    skip.object().set_active(false);
+
+    // Pause panel with the settings.
+    SceneObject& pause = modal("LevelPausePanel", canvas, {1240, 900}, "Paused", controller.LevelPausePanel);
+    button("Resume", pause, "Resume", {-380, 250}, {340, 100}).bind(target, "Resume_BTN");
+    button("Restart", pause, "Restart", {0, 250}, {340, 100}).bind(target, "Restart_BTN");
+    button("Home", pause, "Home", {380, 250}, {340, 100}).bind(target, "Home_BTN");
+
+    // Each toggle has two faces: the one shown says the current state, and pressing it flips it.
+    auto setting_row = [&](const std::string& name, const std::string& label, float y,
+                           Ref<SceneObject>& on_face, Ref<SceneObject>& off_face,
+                           const std::string& slider_method) {
+        text(name + "Label", pause, label, {-460, y}, {220, 80}, 44);
+        engine::Button& on = button(name + "On", pause, "On", {-220, y}, {180, 90});
+        on.bind(target, "OffBtn", name == "Music" ? std::string("MUSIC") : std::string("Sound"));
+        engine::Button& off = button(name + "Off", pause, "Off", {-220, y}, {180, 90}, kCenter, kButtonQuiet);
+        off.bind(target, "OnBtn", name == "Music" ? std::string("MUSIC") : std::string("Sound"));
+        on_face = on.object().ref();
+        off_face = off.object().ref();
+        off.object().set_active(false);
+        engine::UiRect& slider_rect = element(name + "Slider", pause, {230, y}, {560, 50});
+        slider_rect.object().add_component<engine::Image>("slider").set_color(kButtonQuiet);
+        auto& slider = slider_rect.object().add_component<engine::Slider>();
+        slider.set_range(0, 1);
+        slider.set_value(1);
+        slider.bind(target, slider_method, Ref<engine::Component>(slider));
+    };
+    setting_row("Music", "Music", 110, controller.musicBtnOn, controller.musicBtnOff, "Music_slider");
+    setting_row("Sound", "Sound", -10, controller.soundBtnOn, controller.soundBtnOff, "Sound_slider");
+
+    text("ControlsLabel", pause, "Controls", {-460, -140}, {220, 80}, 44);
+    button("Steering", pause, "Steering", {-170, -140}, {260, 90}, kCenter, kButtonQuiet)
+        .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::streeing));
+    button("Arrows", pause, "Arrows", {120, -140}, {260, 90}, kCenter, kButtonQuiet)
+        .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::arrows));
+    button("Tilt", pause, "Tilt", {410, -140}, {260, 90}, kCenter, kButtonQuiet)
+        .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::Gyro));
+    button("FreeCoins", pause, "Free 200 Coins", {0, -320}, {560, 110}).bind(target, "showRewardedCoin");
+
+    // Completed panel.
+    SceneObject& completed =
+        modal("LevelCompletedPanel", canvas, {1100, 760}, "Level Completed", controller.LevelCompletedPanel);
+    text("RewardLabel", completed, "Reward", {-160, 130}, {300, 90}, 52);
+    controller.lvlrewardedcoins = text("LevelReward", completed, "1000", {160, 130}, {300, 90}, 60);
+    button("DoubleReward", completed, "Double Reward", {0, -20}, {560, 110}).bind(target, "showRewarded2XA");
+    button("Home", completed, "Home", {-340, -240}, {300, 100}, kCenter, kButtonQuiet)
+        .bind(target, "Home_BTN");
+    button("Restart", completed, "Restart", {0, -240}, {300, 100}, kCenter, kButtonQuiet)
+        .bind(target, "Restart_BTN");
+    engine::Button& next = button("Next", completed, "Next", {340, -240}, {300, 100});
+    next.bind(target, "Next_BTN");
+    controller.LevelComNextBtn = next.object().ref();
+
+    // Failed panel.
+    SceneObject& failed =
+        modal("LevelFailedPanel", canvas, {1100, 760}, "Level Failed", controller.LevelFailedPanel);
+    text("TimeUp", failed, "Time is up!", {0, 110}, {800, 100}, 56);
+    button("Restart", failed, "Restart", {-340, -240}, {300, 100}).bind(target, "Restart_BTN");
+    button("Home", failed, "Home", {0, -240}, {300, 100}, kCenter, kButtonQuiet).bind(target, "Home_BTN");
+    button("SkipLevel", failed, "Skip Level", {340, -240}, {300, 100}, kCenter, kButtonQuiet)
+        .bind(target, "RewardedAd_NextLvl");
+
+    // Win panel, shown for the first seconds of the completion.
+    engine::UiRect& win = engine::ui::create_element("WinPanel", canvas);
+    win.fill_parent();
+    win.object().add_component<engine::Panel>().set_background(Color::from_rgba8(0, 0, 0, 90));
+    text("WinText", win.object(), "Mission Accomplished!", {0, 120}, {1400, 160}, 96);
+    controller.WinPanel = win.object().ref();
+    win.object().set_active(false);
+
+    // The loading screen covers everything until the environment is in.
+    engine::UiRect& loading = engine::ui::create_element("LoadingScreen", canvas);
+    loading.fill_parent();
+    loading.object()
+        .add_component<engine::Image>("loading_background")
+        .set_color(Color::from_rgba8(24, 28, 40));
+    text("LoadingText", loading.object(), "Loading...", {0, 0}, {1000, 140}, 72);
+    controller.LoadingScreen = loading.object().ref();
+    loading.object().set_active(false);
+
+    // --- Rigs ----------------------------------------------------------------------------------------
+    SceneObject& rigs = empty_object("PlayerBehaviourStatus", {0, 0, 0});
+    auto& switcher = rigs.add_component<PlayerBehaviourStatus>();
+
+    SceneObject& firefighter = world_object("Firefighter", engine::ShapeKind::Capsule, {0.6f, 1.8f, 0.6f},
+                                            Color::from_rgba8(240, 200, 40), {0, 0.9f, 0});
+    firefighter.set_active(false);
+    switcher._Thirdperson.Characters = firefighter.ref();
+    switcher._Thirdperson.Camera = rig_camera("FirefighterCamera", {0, 2.5f, -4}).ref();
+    switcher._Thirdperson.UI = firefighter_ui.ref();
+
+    const Color truck_colors[] = {Color::from_rgba8(200, 30, 30), Color::from_rgba8(230, 110, 20),
+                                  Color::from_rgba8(180, 180, 190)};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& truck = world_object("FireTruck_" + std::to_string(i + 1), engine::ShapeKind::Box,
+                                          {2.5f, 3, 8}, truck_colors[i], {8.0f + 5.0f * i, 1.5f, 0});
+        truck.set_active(false);
+        switcher._Truck.Trucks.push_back(truck.ref());
+    }
+    switcher._Truck.Camera = rig_camera("TruckCamera", {0, 6, -12}).ref();
+    switcher._Truck.UI = truck_ui.ref();
+
+    SceneObject& helicopter = world_object("Helicopter_1", engine::ShapeKind::Capsule, {3, 3, 10},
+                                           Color::from_rgba8(200, 40, 40), {-15, 1.5f, 0});
+    helicopter.set_active(false);
+    switcher._helicopter.helicopter.push_back(helicopter.ref());
+    switcher._helicopter.Camera = rig_camera("HelicopterCamera", {0, 12, -20}).ref();
+    switcher._helicopter.UI = helicopter_ui.ref();
+
+    // --- Level slots ---------------------------------------------------------------------------------
+    auto slots = [&](const std::string& holder_name, const std::string& prefix,
+                     engine::Array<Ref<SceneObject>>& field) {
+        SceneObject& holder = empty_object(holder_name, {0, 0, 0});
+        controller.Modes.push_back(holder.ref());
+        for (int i = 1; i <= kLevelsPerMode; ++i) {
+            SceneObject& level = empty_object(prefix + std::to_string(i), {0, 0, 0}, &holder);
+            level.set_active(false);
+            field.push_back(level.ref());
+        }
+    };
+    slots("Levels", "Level_", controller.Levels);
+    slots("BuildingLevels", "BLevel_", controller.BuildingLevels);
+    controller.levelcount = kLevelsPerMode;
+}
+
+}  // namespace scenes
