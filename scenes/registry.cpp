@@ -1,9 +1,20 @@
 #include "scenes/registry.h"
 
+#include "scenes/gameplay_scene.h"
+#include "scenes/loading_scene.h"
+#include "scenes/menu_placeholders.h"
+#include "scenes/splash_scene.h"
+
 namespace scenes {
 
-void register_all(engine::Engine& /*e*/) {
-    // The authored scenes join here as they are written.
+void register_all(engine::Engine& e) {
+    e.register_scene(kFirstScene, build_splash_scene);
+    e.register_scene("Loading", build_loading_scene);
+    e.register_scene("MainMenu", build_main_menu_scene);
+    e.register_scene("SelectionScene", build_selection_scene);
+    // The selection screen opens play as "GamePlay", next and restart as "Gameplay": one scene.
+    e.register_scene("GamePlay", build_gameplay_scene);
+    e.alias_scene("Gameplay", "GamePlay");
 }
 
 }  // namespace scenes
