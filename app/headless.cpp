@@ -8,6 +8,17 @@
 
 namespace app {
 
+namespace {
+// Headless players see where the game is: each scene that opens is announced on standard output.
+class SceneAnnouncer final : public engine::FrameService {
+  public:
+    void scene_loaded(const engine::Scene& scene) override {
+        std::cout << "[scene] " << engine::Engine::current().active_scene_name() << " (" << scene.name()
+                  << ")\n";
+    }
+};
+}  // namespace
+
 int run_headless(const Options& options, const SceneRegistration& register_scenes,
                  const std::string& first_scene) {
     engine::console::set_echo(true);
@@ -18,6 +29,7 @@ int run_headless(const Options& options, const SceneRegistration& register_scene
         options.seed ? *options.seed
                      : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     if (register_scenes) register_scenes(e);
+    e.service<SceneAnnouncer>();
     const std::string scene = options.scene.empty() ? first_scene : options.scene;
     if (!e.open_scene(scene)) return 2;
 
