@@ -40,9 +40,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() {
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (auto& o : s->objects_) mark_dead(*o);
-    flush_destruction();
+    unload(*active_);
+    unload(*persistent_);
     for (detail::Task* t : tasks_)
         if (t->live) finish_task(*t);
     store_->flush();
@@ -472,7 +471,15 @@ bool Engine::open_scene(std::string_view name) {
 void Engine::unload(Scene& scene) {
     for (std::size_t i = 0; i < services_.size(); ++i)
         guarded("scene_unloading", nullptr, [&] { services_[i]->scene_unloading(scene); });
-    for (auto& o : scene.objects_) mark_dead(*o);
+    // A whole scene goes at once: every component is switched off while the rest of the scene still
+    // resolves, so on_disable may touch its neighbours; only then do the handles go absent.
+    for (std::size_t i = 0; i < scene.objects_.size(); ++i) {
+        SceneObject& o = *scene.objects_[i];
+        if (o.dead_ || !o.in_hierarchy_) continue;
+        o.in_hierarchy_ = false;
+        for (std::size_t k = 0; k < o.components_.size(); ++k) component_left_hierarchy(*o.components_[k]);
+    }
+    for (std::size_t i = 0; i < scene.objects_.size(); ++i) mark_dead(*scene.objects_[i]);
     flush_destruction();
 }
 

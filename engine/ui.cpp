@@ -2,6 +2,8 @@
 // so there is no stale state to invalidate when game code switches panels or moves elements.
 #include "engine/ui.h"
 
+#include "engine/app.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -200,17 +202,14 @@ UiBox UiBox::intersect(const UiBox& a, const UiBox& b) {
 }
 
 namespace ui {
+// The screen belongs to the application service, so the UI and camera projection always agree.
 void set_screen_size(int width, int height) {
-    if (width < 1 || height < 1) {
-        console::error("set_screen_size: " + std::to_string(width) + "x" + std::to_string(height) +
-                       " refused; both sides must be at least 1 pixel");
-        return;
-    }
-    state().screen_size = {static_cast<float>(width), static_cast<float>(height)};
+    application().set_screen_size(width, height);
 }
 
 Vector2 screen_size() {
-    return state().screen_size;
+    const Application& app = application();
+    return {static_cast<float>(app.screen_width()), static_cast<float>(app.screen_height())};
 }
 }  // namespace ui
 

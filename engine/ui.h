@@ -578,7 +578,6 @@ UiRect& rect_of(SceneObject& object);
 // Reached through the ui:: functions; game code never needs it.
 class UiService : public FrameService {
   public:
-    Vector2 screen_size{1920, 1080};           // pixels
     std::map<int, Ref<SceneObject>> captures;  // pointer id -> object that took its down
 };
 

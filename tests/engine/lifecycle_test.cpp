@@ -239,3 +239,31 @@ TEST(TransformTest, ReparentingUnderADescendantIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+bool g_saw_neighbour = false;
+
+struct TouchesNeighbour : engine::Component {
+    engine::Ref<engine::SceneObject> neighbour;
+    void on_disable() override { g_saw_neighbour = neighbour->active_self(); }
+};
+
+TEST(SceneUnloadTest, OnDisableDuringAnUnloadStillReachesTheRestOfTheScene) {
+    engine::Engine e;
+    engine::console::clear();
+    g_saw_neighbour = false;
+    e.register_scene("A", [] {
+        auto& other = engine::create_object("Other");
+        auto& t = engine::create_object("T").add_component<TouchesNeighbour>();
+        t.neighbour = engine::Ref<engine::SceneObject>(other);
+    });
+    e.register_scene("B", [] {});
+    e.open_scene("A");
+    e.step(0.016);
+    e.open_scene("B");
+    EXPECT_TRUE(g_saw_neighbour);
+    EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
+}
+
+}  // namespace
