@@ -79,6 +79,19 @@ void BM_PhysicsStepResting(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepResting)->Unit(benchmark::kMicrosecond);
 
+// The same resting bodies kept awake, as if sleeping did not exist: the full cost of resting contacts.
+void BM_PhysicsStepRestingAwake(benchmark::State& state) {
+    Engine e;
+    Town town = build_town(0);
+    e.run_frames(300, Engine::kFixedDelta);
+    PhysicsWorld& world = physics();
+    for (auto _ : state) {
+        for (Rigidbody* b : town.bodies) b->wake_up();
+        world.physics_step(Engine::kFixedDelta);
+    }
+}
+BENCHMARK(BM_PhysicsStepRestingAwake)->Unit(benchmark::kMicrosecond);
+
 // Bodies falling through the air above the town (lifted back up now and then, outside the timing).
 void BM_PhysicsStepFalling(benchmark::State& state) {
     Engine e;

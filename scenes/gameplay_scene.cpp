@@ -6,11 +6,17 @@
 #include "engine/assets.h"
 #include "engine/color.h"
 #include "engine/engine.h"
+#include "engine/layers.h"
 #include "engine/math.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"
+#include "game/core/single_resposible.h"
+#include "scenes/firefighter_equipment_piece.h"
+#include "scenes/minimap_piece.h"
+#include "scenes/rigs_piece.h"
 
 namespace scenes {
 
@@ -88,17 +94,9 @@ SceneObject& world_object(const std::string& name, engine::ShapeKind kind, Vecto
     return o;
 }
 
-// A holder or a camera: placed in the world but nothing to draw.
+// A holder: placed in the world but nothing to draw.
 SceneObject& empty_object(const std::string& name, Vector3 position, SceneObject* parent = nullptr) {
     return world_object(name, engine::ShapeKind::None, Vector3::one(), Color::white(), position, parent);
-}
-
-SceneObject& rig_camera(const std::string& name, Vector3 position) {
-    SceneObject& o = empty_object(name, position);
-    o.set_tag("MainCamera");
-    o.add_component<engine::Camera>();
-    o.set_active(false);
-    return o;
 }
 
 // The environment the controller copies in by label once the scene runs.
@@ -135,8 +133,11 @@ void build_gameplay_scene() {
     light.shadows = engine::ShadowMode::Soft;
     controller.DirectionalLight = light;
 
-    world_object("Ground", engine::ShapeKind::Plane, {400, 1, 400}, Color::from_rgba8(92, 112, 84),
-                 {0, 0, 0});
+    // The ground is solid down to a metre below its surface, so nothing standing on it falls through.
+    SceneObject& ground = world_object("Ground", engine::ShapeKind::Plane, {400, 1, 400},
+                                       Color::from_rgba8(92, 112, 84), {0, 0, 0});
+    ground.add_component<engine::BoxCollider>(Vector3{400, 1, 400}, Vector3{0, -0.5f, 0});
+    if (const int layer = engine::layer_by_name("Ground"); layer >= 0) ground.set_layer(layer);
 
     // --- Canvas --------------------------------------------------------------------------------------
     SceneObject& canvas = engine::ui::create_canvas("GameplayCanvas").object();
@@ -167,16 +168,8 @@ void build_gameplay_scene() {
     button("RadioButton", canvas, "Radio", {-240, -70}, {160, 120}, kTopRight, kButtonQuiet)
         .bind(target, "Radio_BTN");
 
-    // The rigs' on-screen controls: plain containers for now, switched by the rig switcher.
-    auto controls = [&](const std::string& name) -> SceneObject& {
-        engine::UiRect& r = engine::ui::create_element(name, canvas);
-        r.fill_parent();
-        r.object().set_active(false);
-        return r.object();
-    };
-    SceneObject& firefighter_ui = controls("FirefighterControls");
-    SceneObject& truck_ui = controls("TruckControls");
-    SceneObject& helicopter_ui = controls("HelicopterControls");
+    // The three rigs with their cameras; their on-screen controls lie under the panels built below.
+    const RigPieces pieces = build_player_rigs(canvas);
 
     // Instruction panel: the level types into its text; the close button hides both and clears the text.
     engine::UiRect& instruction = element("InstructionPanel", canvas, {0, -230}, {1200, 170}, kTop);
@@ -282,30 +275,41 @@ void build_gameplay_scene() {
     SceneObject& rigs = empty_object("PlayerBehaviourStatus", {0, 0, 0});
     auto& switcher = rigs.add_component<PlayerBehaviourStatus>();
 
-    SceneObject& firefighter = world_object("Firefighter", engine::ShapeKind::Capsule, {0.6f, 1.8f, 0.6f},
-                                            Color::from_rgba8(240, 200, 40), {0, 0.9f, 0});
-    firefighter.set_active(false);
-    switcher._Thirdperson.Characters = firefighter.ref();
-    switcher._Thirdperson.Camera = rig_camera("FirefighterCamera", {0, 2.5f, -4}).ref();
-    switcher._Thirdperson.UI = firefighter_ui.ref();
+    switcher._Thirdperson = {pieces.firefighter, pieces.firefighter_camera, pieces.firefighter_ui};
+    switcher._Truck = {pieces.trucks, pieces.truck_camera, pieces.truck_ui};
+    switcher._helicopter = {pieces.helicopters, pieces.helicopter_camera, pieces.helicopter_ui};
 
-    const Color truck_colors[] = {Color::from_rgba8(200, 30, 30), Color::from_rgba8(230, 110, 20),
-                                  Color::from_rgba8(180, 180, 190)};
-    for (int i = 0; i < 3; ++i) {
-        SceneObject& truck = world_object("FireTruck_" + std::to_string(i + 1), engine::ShapeKind::Box,
-                                          {2.5f, 3, 8}, truck_colors[i], {8.0f + 5.0f * i, 1.5f, 0});
-        truck.set_active(false);
-        switcher._Truck.Trucks.push_back(truck.ref());
+    // --- The firefighter's equipment and the scene holder ----------------------------------------------
+    const FirefighterEquipment equipment = add_firefighter_equipment(
+        *pieces.firefighter, canvas, pieces.orbit_camera,
+        Ref<engine::Camera>(pieces.firefighter_camera->get_component<engine::Camera>()));
+    auto& extinguisher = pieces.firefighter->add_component<CharacterFireExtinguisher>();
+    extinguisher.Nuzzle = equipment.nozzle;
+    extinguisher.waterThrouger_Values = equipment.water_jet;
+    // Two hands each for the hose and for a carried object; the level sets their weights.
+    SceneObject& model = *pieces.firefighter_model;
+    for (const char* hand : {"PipeHandLeft", "PipeHandRight"}) {
+        auto& ik = empty_object(hand, {0, 1.2f, 0.3f}, &model).add_component<engine::TwoBoneIKConstraint>();
+        ik.set_weight(0);
+        extinguisher.Pipe_IK.push_back(Ref<engine::TwoBoneIKConstraint>(ik));
     }
-    switcher._Truck.Camera = rig_camera("TruckCamera", {0, 6, -12}).ref();
-    switcher._Truck.UI = truck_ui.ref();
+    for (const char* hand : {"GrabHandLeft", "GrabHandRight"}) {
+        auto& ik = empty_object(hand, {0, 1.1f, 0.35f}, &model).add_component<engine::TwoBoneIKConstraint>();
+        ik.set_weight(0);
+        extinguisher.Grab_IK.push_back(Ref<engine::TwoBoneIKConstraint>(ik));
+    }
+    extinguisher.Joystick = Ref<SceneObject>(pieces.joystick->object());
+    extinguisher.Btn_cc_rotate = pieces.rotate_buttons;
 
-    SceneObject& helicopter = world_object("Helicopter_1", engine::ShapeKind::Capsule, {3, 3, 10},
-                                           Color::from_rgba8(200, 40, 40), {-15, 1.5f, 0});
-    helicopter.set_active(false);
-    switcher._helicopter.helicopter.push_back(helicopter.ref());
-    switcher._helicopter.Camera = rig_camera("HelicopterCamera", {0, 12, -20}).ref();
-    switcher._helicopter.UI = helicopter_ui.ref();
+    SceneObject& holder_object = empty_object("SingleResposible", {0, 0, 0});
+    auto& holder = holder_object.add_component<SingleResposible>();
+    holder.tpsExtingusher.extinguisher = Ref<CharacterFireExtinguisher>(extinguisher);
+    holder.tpsExtingusher.TPS_controller = pieces.motor;
+    MinimapOptions minimap;
+    minimap.targets = {Ref<engine::Transform>(pieces.firefighter->transform()),
+                       Ref<engine::Transform>(pieces.trucks[0]->transform()),
+                       Ref<engine::Transform>(pieces.helicopters[0]->transform())};
+    holder.Map = build_minimap(canvas, minimap);
 
     // --- Level slots ---------------------------------------------------------------------------------
     auto slots = [&](const std::string& holder_name, const std::string& prefix,

@@ -12,6 +12,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/sound_manager.h"
 #include "kits/tween/tween.h"
+#include "kits/vehicle/vehicle.h"
 
 namespace {
 
@@ -121,9 +122,11 @@ void GameplayController::OffBtn(const std::string& name) {
 
 void GameplayController::SetController(int scheme) {
     // The vehicle kit numbers its schemes touch buttons 0, tilt 1, steering wheel 2.
-    static constexpr std::array<int, 3> kKitScheme = {2, 0, 1};
+    static constexpr std::array<kits::vehicle::ControlScheme, 3> kKitScheme = {
+        kits::vehicle::ControlScheme::SteeringWheel, kits::vehicle::ControlScheme::TouchButtons,
+        kits::vehicle::ControlScheme::Tilt};
     if (scheme < 0 || scheme >= static_cast<int>(kKitScheme.size())) return;
-    g_vehicle_mobile_control_scheme = kKitScheme[static_cast<std::size_t>(scheme)];
+    kits::vehicle::set_control_scheme(kKitScheme[static_cast<std::size_t>(scheme)]);
 }
 
 void GameplayController::showRewardedCoin() {

@@ -26,11 +26,6 @@
 #include "engine/sequence.h"
 #include "engine/ui.h"
 
-// The control scheme the vehicles use on a phone, in the vehicle kit's own numbering (touch buttons 0,
-// tilt 1, steering wheel 2). The vehicle kit will own this value once it exists; until then it lives here
-// so SetController has somewhere to write. 0 at process start.
-inline int g_vehicle_mobile_control_scheme = 0;
-
 // Adds `coins` to `balance` without overflow and keeps the result in 0..2147483647, so a long play session
 // or a stray negative payment can never wrap the coin balance.
 int32_t clamped_coin_sum(int64_t balance, int64_t coins);
@@ -156,7 +151,8 @@ class GameplayController : public GameplayModel {
     void OnBtn(const std::string& name);
     // "MUSIC" or "Sound" (exact): volume 0 (Sound also pauses the listener) and the "off" face shown.
     void OffBtn(const std::string& name);
-    // 0 steering wheel, 1 touch buttons, 2 tilt (CarController numbering); any other value: nothing.
+    // Sets the vehicle kit's process-wide scheme: 0 steering wheel, 1 touch buttons, 2 tilt (CarController
+    // numbering); any other value: nothing.
     void SetController(int scheme);
     // Rewarded advertisement paying Rewarded_1KCoins, with the message "You Succesfully double your reward".
     void showRewardedCoin();

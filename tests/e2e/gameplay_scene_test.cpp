@@ -1,4 +1,5 @@
 #include "scenes/gameplay_scene.h"
+#include "kits/vehicle/vehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ class GameplaySceneTest : public ::testing::Test {
         engine::AudioListener::reset();
         GameConstant::LoadedScene = "MainMenu";
         GameConstant::isHelicopterSelected = false;
-        g_vehicle_mobile_control_scheme = 0;
+        kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
     }
 
     // Opens the scene with the stored mode and level and runs its first frame.
@@ -200,7 +201,7 @@ TEST_F(GameplaySceneTest, TheSettingsButtonsSwitchSoundAndTheControlScheme) {
     };
     for (const Case k : {Case{"Steering", 2}, Case{"Arrows", 0}, Case{"Tilt", 1}}) {
         ASSERT_TRUE(press(k.button)) << k.button;
-        EXPECT_EQ(g_vehicle_mobile_control_scheme, k.kit) << k.button;
+        EXPECT_EQ(static_cast<int>(kits::vehicle::control_scheme()), k.kit) << k.button;
     }
     EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
 }

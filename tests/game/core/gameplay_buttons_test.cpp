@@ -14,6 +14,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/sound_manager.h"
 #include "kits/ads/ads.h"
+#include "kits/vehicle/vehicle.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 
@@ -70,7 +71,7 @@ class GameplayButtonsTest : public ::testing::Test {
         engine::AudioListener::reset();
         GameConstant::LoadedScene = "MainMenu";
         GameConstant::isHelicopterSelected = false;
-        g_vehicle_mobile_control_scheme = 0;
+        kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
     }
 
     static constexpr double kFrame = 1.0 / 60.0;
@@ -219,17 +220,32 @@ TEST_F(GameplayButtonsTest, HomeAsksForItsInterstitialOneRealSecondLaterInTheNex
 // -------------------------------------------------------------------------------------------------
 
 TEST_F(GameplayButtonsTest, TheControlSchemeMapsToTheVehicleKitsNumbering) {
+    using kits::vehicle::ControlScheme;
     struct Case {
-        int scheme, kit;  // kit: the stored scheme after the call, starting from 7
+        int scheme;
+        ControlScheme before, after;  // the kit's scheme before and after the call
     };
-    const std::vector<Case> cases = {{0, 2}, {1, 0},  {2, 1},
-                                     {3, 7}, {-1, 7}, {std::numeric_limits<int>::min(), 7}};
+    const std::vector<Case> cases = {
+        {0, ControlScheme::Tilt, ControlScheme::SteeringWheel},
+        {1, ControlScheme::Tilt, ControlScheme::TouchButtons},
+        {2, ControlScheme::SteeringWheel, ControlScheme::Tilt},
+        {3, ControlScheme::Tilt, ControlScheme::Tilt},
+        {-1, ControlScheme::SteeringWheel, ControlScheme::SteeringWheel},
+        {std::numeric_limits<int>::min(), ControlScheme::Tilt, ControlScheme::Tilt},
+    };
     for (const Case& k : cases) {
-        g_vehicle_mobile_control_scheme = 7;
+        kits::vehicle::set_control_scheme(k.before);
         c->SetController(k.scheme);
-        EXPECT_EQ(g_vehicle_mobile_control_scheme, k.kit) << "scheme " << k.scheme;
+        EXPECT_EQ(kits::vehicle::control_scheme(), k.after) << "scheme " << k.scheme;
     }
     EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(GameplayButtonsTest, TheChosenSchemeOutlivesTheLevel) {
+    c->SetController(0);
+    c->Restart_BTN();
+    ASSERT_EQ(scene_after_frame(), "Loading");
+    EXPECT_EQ(kits::vehicle::control_scheme(), kits::vehicle::ControlScheme::SteeringWheel);
 }
 
 TEST_F(GameplayButtonsTest, TheSoundSwitchPausesAllOutputAcrossSceneLoads) {

@@ -1,0 +1,34 @@
+#include "scenes/fire_prop_piece.h"
+
+#include <cmath>
+
+#include "engine/color.h"
+#include "engine/engine.h"
+#include "engine/layers.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+
+namespace scenes {
+
+engine::SceneObject& build_fire(engine::Vector3 position, float size) {
+    if (!std::isfinite(size) || size <= 0) size = 1;
+
+    engine::SceneObject& fire = engine::create_object("Fire");
+    fire.set_layer(engine::layer_by_name("Fire"));
+    fire.transform().set_position(position);
+    auto& volume = fire.add_component<engine::BoxCollider>(engine::Vector3{size, 1.5f * size, size},
+                                                           engine::Vector3{0, 0.75f * size, 0});
+    volume.set_trigger(true);
+
+    engine::SceneObject& flame = engine::create_object("Flame");
+    flame.transform().set_parent(&fire.transform(), false);
+    flame.transform().set_local_position({0, 0.6f * size, 0});
+    auto& shape = flame.add_component<engine::Shape>();
+    shape.kind = engine::ShapeKind::Capsule;
+    shape.size = {0.8f * size, 1.2f * size, 0.8f * size};
+    shape.color = engine::Color::from_rgba8(255, 120, 20);
+    flame.add_component<engine::ParticleSystem>();
+    return fire;
+}
+
+}  // namespace scenes

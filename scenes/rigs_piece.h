@@ -1,0 +1,77 @@
+// Scene piece: the player's three rigs (firefighter, fire trucks, helicopter), each with its camera and its
+// on-screen controls, as the gameplay scene authors them for the rig switcher.
+//
+// World objects have their origin where they touch the ground (feet, wheels, skids), so a rig placed on a
+// spawn point at ground level stands on it; what is drawn is a Shape on a child ("FirefighterModel",
+// "Body", "Fuselage"), and every object carries a Shape (kind None when nothing is drawn). Controls are
+// elements of the given canvas on its 1920x1080 reference, created in the order the caller builds, so
+// panels built later cover them.
+//
+// Ownership: everything belongs to the scene being built; RigPieces only holds checked references. Must
+// not: hold game logic, switch any rig on (every rig, camera and control set starts inactive), or read the
+// store. The helicopter's flight controller and the firefighter's input component are added elsewhere.
+#pragma once
+
+#include <string_view>
+
+#include "engine/animation.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "kits/character/character.h"
+#include "kits/touch/touch_input.h"
+#include "kits/vehicle/vehicle.h"
+
+namespace scenes {
+
+// Key codes of the firefighter's two rotate buttons (turn right, turn left while walking is off).
+inline constexpr int kRotateRightKey = 114;  // R
+inline constexpr int kRotateLeftKey = 101;   // E
+// The axis the helicopter's up and down buttons hold (+1 up, -1 down) until its flight is wired.
+inline constexpr std::string_view kHelicopterLiftAxis = "Lift";
+// Trucks build_player_rigs makes at most.
+inline constexpr int kMaxTrucks = 8;
+
+// The helicopter's six hold buttons, in the order RigPieces::helicopter_buttons holds them.
+enum HelicopterButton : int {
+    kLiftUp = 0,
+    kLiftDown,
+    kForward,
+    kBack,
+    kLeft,
+    kRight,
+    kHelicopterButtonCount
+};
+
+struct RigPieces {
+    // --- Firefighter
+    engine::Ref<engine::SceneObject> firefighter;        // Rigidbody, CapsuleCollider, Animator, motor, Shape
+    engine::Ref<engine::SceneObject> firefighter_model;  // child: the model's Animator and its drawn Shape
+    engine::Ref<kits::character::CharacterMotor> motor;  // input written by the game's input component
+    engine::Ref<engine::SceneObject> firefighter_camera;  // Camera tagged "MainCamera", OrbitCamera
+    engine::Ref<kits::character::OrbitCamera> orbit_camera;
+    engine::Ref<engine::SceneObject> firefighter_ui;  // "FirefighterControls"
+    engine::Ref<kits::touch::Joystick> joystick;      // "Horizontal" / "Vertical"
+    engine::Ref<kits::touch::TouchPad> look_pad;      // "Mouse X" / "Mouse Y"
+    // The rotate buttons' objects: [0] R (turn right), [1] E (turn left); hidden while walking is on.
+    engine::Array<engine::Ref<engine::SceneObject>> rotate_buttons;
+
+    // --- Trucks
+    engine::Array<engine::Ref<engine::SceneObject>> trucks;  // Rigidbody, BoxCollider, CarController, Shape
+    engine::Ref<engine::SceneObject> truck_camera;           // Camera tagged "MainCamera", CarCamera
+    engine::Ref<engine::SceneObject> truck_ui;               // "TruckControls"
+    engine::Ref<kits::vehicle::MobileControls> truck_controls;
+
+    // --- Helicopter
+    engine::Array<engine::Ref<engine::SceneObject>> helicopters;  // Rigidbody, BoxCollider, Shape
+    engine::Ref<engine::SceneObject> helicopter_camera;           // Camera tagged "MainCamera", OrbitCamera
+    engine::Ref<engine::SceneObject> helicopter_ui;               // "HelicopterControls"
+    // Indexed by HelicopterButton.
+    engine::Array<engine::Ref<kits::touch::HoldButton>> helicopter_buttons;
+};
+
+// Builds the three rigs in the scene being built (or the active scene), their controls under `canvas`,
+// with `truck_count` trucks (held in 1..kMaxTrucks, with a warning line when outside). Everything it
+// returns is inactive.
+RigPieces build_player_rigs(engine::SceneObject& canvas, int truck_count = 3);
+
+}  // namespace scenes
