@@ -347,7 +347,7 @@ struct PhysicsWorld::State {
 
     State() { std::fill(std::begin(matrix), std::end(matrix), ~0u); }
 
-    // --- Membership ----------------------------------------------------------------------------------------
+    // --- Membership ---
 
     // Reads the collider's transform; rebuilds the shape when the pose changed. Returns true when it did.
     bool read_pose(Slot& s) {
@@ -486,7 +486,7 @@ struct PhysicsWorld::State {
             }
     }
 
-    // --- Callbacks -----------------------------------------------------------------------------------------
+    // --- Callbacks ---
 
     static bool live(const Collider* c, uint32_t serial) { return c->serial_ == serial && !c->destroyed(); }
 
@@ -564,7 +564,7 @@ struct PhysicsWorld::State {
         enters.clear();
     }
 
-    // --- The step ------------------------------------------------------------------------------------------
+    // --- The step ---
 
     // Bodiless colliders: the tree's members stay unless they moved; loose ones settle into the tree.
     void refresh_colliders() {
@@ -737,7 +737,7 @@ struct PhysicsWorld::State {
             sp.t1 = vt_len > 1e-6f ? vt * (1.0f / vt_len) : perpendicular(n);
             sp.t2 = cross(n, sp.t1);
             // Sides that do not respond (static, kinematic) add nothing to the effective mass.
-            auto prepare = [&](Vector3 dir, Vector3& rda, Vector3& rdb, Vector3& ida, Vector3& idb) {
+            auto prepare = [&](const Vector3& dir, Vector3& rda, Vector3& rdb, Vector3& ida, Vector3& idb) {
                 float k2 = 0;
                 rda = cross(ra, dir);
                 rdb = cross(rb, dir);
@@ -908,7 +908,7 @@ struct PhysicsWorld::State {
             for (SolverPoint& p : spoints) {
                 SolverBody& A = sbodies[static_cast<std::size_t>(p.a)];
                 SolverBody& B = sbodies[static_cast<std::size_t>(p.b)];
-                auto apply = [&](Vector3 dir, Vector3 ia, Vector3 ib, float j) {
+                auto apply = [&](const Vector3& dir, const Vector3& ia, const Vector3& ib, float j) {
                     if (A.responds) {
                         A.v += mul(A.im, dir) * j;
                         A.w += ia * j;

@@ -131,21 +131,28 @@ class Collider : public Component {
 // An oriented box.
 class BoxCollider final : public Collider {
   public:
-    // size: edge lengths in local units (>= 0); center: local offset.
+    // size: edge lengths in local units (>= 0); center: local offset. Invalid values take the defaults.
     explicit BoxCollider(Vector3 size = {1, 1, 1}, Vector3 center = {});
+    // Offset of the box's centre from the object's origin, local units (scaled and turned with it).
     Vector3 center() const { return local_.center; }
+    // Non-finite values are refused with an error line.
     void set_center(Vector3 center);
+    // Edge lengths, local units.
     Vector3 size() const { return local_.size; }
-    // Negative components are refused with an error line.
+    // Negative or non-finite components are refused with an error line.
     void set_size(Vector3 size);
 };
 
 // A sphere; its radius is scaled by the largest component of the lossy scale.
 class SphereCollider final : public Collider {
   public:
+    // Invalid values take the defaults.
     explicit SphereCollider(float radius = 0.5f, Vector3 center = {});
+    // Offset of the centre from the object's origin, local units.
     Vector3 center() const { return local_.center; }
+    // Non-finite values are refused with an error line.
     void set_center(Vector3 center);
+    // Local units, >= 0.
     float radius() const { return local_.radius; }
     // Negative or non-finite values are refused with an error line.
     void set_radius(float radius);
@@ -155,13 +162,18 @@ class SphereCollider final : public Collider {
 // the caps (a height below 2 * radius gives a sphere).
 class CapsuleCollider final : public Collider {
   public:
+    // Invalid values take the defaults.
     explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, int direction = 1,
                              Vector3 center = {});
+    // Offset of the centre from the object's origin, local units.
     Vector3 center() const { return local_.center; }
+    // Non-finite values are refused with an error line.
     void set_center(Vector3 center);
+    // Local units, >= 0; scaled by the larger of the two scales across the axis.
     float radius() const { return local_.radius; }
     // Negative or non-finite values are refused with an error line.
     void set_radius(float radius);
+    // Local units along the axis, >= 0.
     float height() const { return local_.height; }
     // Negative or non-finite values are refused with an error line.
     void set_height(float height);
@@ -344,9 +356,8 @@ class PhysicsWorld final : public FrameService {
     void scene_unloading(const Scene& scene) override;
     void scene_loaded(const Scene& scene) override;
 
-    // --- Settings
-    // -------------------------------------------------------------------------------------------- m/s^2,
-    // default (0, -9.81, 0).
+    // --- Settings ---
+    // m/s^2, default (0, -9.81, 0).
     Vector3 gravity() const;
     void set_gravity(Vector3 g);
     // Whether colliders on layers a and b (0..31) may touch or trigger each other (default true, symmetric).
@@ -360,10 +371,9 @@ class PhysicsWorld final : public FrameService {
     static constexpr float kContactSkin = 0.01f;
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
-    // --- Queries
-    // --------------------------------------------------------------------------------------------- The
-    // nearest collider along the ray within max_distance (m) on a layer of layer_mask. `direction` need not
-    // be unit length; a zero or non-finite one, or a negative max_distance, hits nothing.
+    // --- Queries ---
+    // The nearest collider along the ray within max_distance (m) on a layer of layer_mask. `direction` need
+    // not be unit length; a zero or non-finite one, or a negative max_distance, hits nothing.
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float max_distance = kUnlimited,
                                       uint32_t layer_mask = kAllLayers, bool hit_triggers = false);
     // Every collider the ray crosses, nearest first (one hit each: where the ray enters it).
@@ -375,8 +385,7 @@ class PhysicsWorld final : public FrameService {
     // Re-reads every collider's pose now, for queries before the next step.
     void sync_transforms();
 
-    // --- Counts
-    // ----------------------------------------------------------------------------------------------
+    // --- Counts ---
     // Colliders and bodies that are members now.
     std::size_t collider_count() const;
     std::size_t body_count() const;

@@ -19,6 +19,7 @@ struct Aabb {
     Vector3 min;
     Vector3 max;
 
+    // Midpoint.
     Vector3 center() const { return (min + max) * 0.5f; }
     // Full edge lengths, max - min.
     Vector3 size() const { return max - min; }
@@ -37,7 +38,7 @@ struct Aabb {
 
 namespace geom {
 
-// --- Small inline vector helpers (the hot loops avoid the out-of-line Vector3 functions) ---------------
+// --- Small inline vector helpers (the hot loops avoid the out-of-line Vector3 functions) ---
 inline float dot(Vector3 a, Vector3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -81,8 +82,7 @@ struct Mat3 {
 // R * diag(d) * R^T for the rotation q: a diagonal body-space tensor seen in world space.
 Mat3 rotate_diagonal(Quaternion q, Vector3 d);
 
-// --- Shapes
-// -------------------------------------------------------------------------------------------------
+// --- Shapes ---
 enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 
 // A collider's shape placed in the world.
@@ -124,9 +124,8 @@ inline void translate(Shape& s, Vector3 d) {
     s.center += d;
 }
 
-// --- Pair tests
-// --------------------------------------------------------------------------------------------- The result of
-// a pair test. The normal points from b towards a: moving a along it separates the pair.
+// --- Pair tests ---
+// The result of a pair test. The normal points from b towards a: moving a along it separates the pair.
 // Points may include corners a little apart from the other shape (up to kPointMargin), so a solver can
 // stop a tilting edge before it hits instead of after.
 struct Manifold {
@@ -141,10 +140,9 @@ inline constexpr float kPointMargin = 0.05f;
 // True when a and b are closer than `skin` (m, >= 0) or overlap; fills `out`.
 bool collide(const Shape& a, const Shape& b, float skin, Manifold& out);
 
-// --- Ray tests
-// ------------------------------------------------------------------------------------------------ Ray
-// against a shape. `direction` must be unit length; a ray starting inside or on the shape does not hit it. On
-// a hit within max_distance, fills distance (m) and the outward unit normal at the hit point.
+// --- Ray tests ---
+// Ray against a shape. `direction` must be unit length; a ray starting inside or on the shape does not hit
+// it. On a hit within max_distance, fills distance (m) and the outward unit normal at the hit point.
 bool raycast(const Shape& s, Vector3 origin, Vector3 direction, float max_distance, float& distance,
              Vector3& normal);
 // Ray against a box: entry distance clamped to >= 0 (0 when the origin is inside). `inv_direction` holds
@@ -168,9 +166,8 @@ inline bool ray_aabb(const Aabb& b, Vector3 origin, Vector3 inv_direction, float
     return true;
 }
 
-// --- Closest points
-// --------------------------------------------------------------------------------------------- Parameter
-// 0..1 of the point on segment p..q nearest x.
+// --- Closest points ---
+// Parameter 0..1 of the point on segment p..q nearest x.
 float closest_param(Vector3 p, Vector3 q, Vector3 x);
 // Nearest points c1 on segment p1..q1 and c2 on p2..q2; parallel overlapping segments meet mid-overlap.
 void closest_segments(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, Vector3& c1, Vector3& c2);
