@@ -6,7 +6,6 @@
 #include "engine/assets.h"
 #include "engine/color.h"
 #include "engine/engine.h"
-#include "engine/layers.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -14,6 +13,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"
 #include "game/core/single_resposible.h"
+#include "scenes/build_helpers.h"
 #include "scenes/firefighter_equipment_piece.h"
 #include "scenes/minimap_piece.h"
 #include "scenes/rigs_piece.h"
@@ -28,43 +28,11 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kBottomRight{1, 0};
-constexpr Vector2 kCenter{0.5f, 0.5f};
-
 const Color kWindow = Color::from_rgba8(36, 40, 56, 240);
 const Color kShade = Color::from_rgba8(0, 0, 0, 170);
-const Color kButton = Color::from_rgba8(214, 72, 38);
 const Color kButtonQuiet = Color::from_rgba8(70, 78, 100);
 
 // --- UI pieces -----------------------------------------------------------------------------------------
-
-engine::UiRect& element(const std::string& name, SceneObject& parent, Vector2 center, Vector2 size,
-                        Vector2 anchor = kCenter) {
-    engine::UiRect& r = engine::ui::create_element(name, parent);
-    r.set_centered(center, size, anchor);
-    return r;
-}
-
-engine::Text& text(const std::string& name, SceneObject& parent, std::string value, Vector2 center,
-                   Vector2 size, float font_size, Vector2 anchor = kCenter) {
-    engine::Text& t = element(name, parent, center, size, anchor).object().add_component<engine::Text>(value);
-    t.set_font_size(font_size);
-    return t;
-}
-
-// A button with a coloured face and a centred label; the caller binds it.
-engine::Button& button(const std::string& name, SceneObject& parent, const std::string& label, Vector2 center,
-                       Vector2 size, Vector2 anchor = kCenter, Color face = kButton) {
-    engine::UiRect& r = element(name, parent, center, size, anchor);
-    r.object().add_component<engine::Image>("button").set_color(face);
-    engine::UiRect& label_rect = engine::ui::create_element("Label", r.object());
-    label_rect.fill_parent();
-    label_rect.object().add_component<engine::Text>(label).set_font_size(size.y * 0.42f);
-    return r.object().add_component<engine::Button>();
-}
 
 // A full-screen shade that blocks what lies below, with a centred window; returns the window.
 SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_size,
@@ -81,23 +49,6 @@ SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_
 }
 
 // --- World pieces --------------------------------------------------------------------------------------
-
-SceneObject& world_object(const std::string& name, engine::ShapeKind kind, Vector3 size, Color color,
-                          Vector3 position, SceneObject* parent = nullptr) {
-    SceneObject& o = engine::create_object(name);
-    if (parent) o.transform().set_parent(&parent->transform(), false);
-    o.transform().set_local_position(position);
-    auto& shape = o.add_component<engine::Shape>();
-    shape.kind = kind;
-    shape.size = size;
-    shape.color = color;
-    return o;
-}
-
-// A holder: placed in the world but nothing to draw.
-SceneObject& empty_object(const std::string& name, Vector3 position, SceneObject* parent = nullptr) {
-    return world_object(name, engine::ShapeKind::None, Vector3::one(), Color::white(), position, parent);
-}
 
 // The environment the controller copies in by label once the scene runs.
 void register_environment() {
@@ -137,7 +88,7 @@ void build_gameplay_scene() {
     SceneObject& ground = world_object("Ground", engine::ShapeKind::Plane, {400, 1, 400},
                                        Color::from_rgba8(92, 112, 84), {0, 0, 0});
     ground.add_component<engine::BoxCollider>(Vector3{400, 1, 400}, Vector3{0, -0.5f, 0});
-    if (const int layer = engine::layer_by_name("Ground"); layer >= 0) ground.set_layer(layer);
+    put_on_layer(ground, "Ground");
 
     // --- Canvas --------------------------------------------------------------------------------------
     SceneObject& canvas = engine::ui::create_canvas("GameplayCanvas").object();

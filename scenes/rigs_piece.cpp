@@ -5,11 +5,11 @@
 #include "engine/color.h"
 #include "engine/console.h"
 #include "engine/engine.h"
-#include "engine/layers.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/build_helpers.h"
 
 namespace scenes {
 
@@ -21,34 +21,12 @@ using engine::Vector2;
 using engine::Vector3;
 namespace touch = kits::touch;
 
-constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomRight{1, 0};
 const Color kControlFace = Color::from_rgba8(255, 255, 255, 150);
 
 // --- World pieces ------------------------------------------------------------------------------------
 
-SceneObject& world_object(const std::string& name, engine::ShapeKind kind, Vector3 size, Color color,
-                          Vector3 position, SceneObject* parent = nullptr) {
-    SceneObject& o = engine::create_object(name);
-    if (parent) o.transform().set_parent(&parent->transform(), false);
-    o.transform().set_local_position(position);
-    auto& shape = o.add_component<engine::Shape>();
-    shape.kind = kind;
-    shape.size = size;
-    shape.color = color;
-    return o;
-}
-
-SceneObject& holder(const std::string& name, Vector3 position) {
-    return world_object(name, engine::ShapeKind::None, Vector3::one(), Color::white(), position);
-}
-
-void put_on_layer(SceneObject& o, std::string_view layer) {
-    if (const int index = engine::layer_by_name(layer); index >= 0) o.set_layer(index);
-}
-
 SceneObject& rig_camera(const std::string& name, Vector3 position) {
-    SceneObject& o = holder(name, position);
+    SceneObject& o = empty_object(name, position);
     o.set_tag("MainCamera");
     o.add_component<engine::Camera>();
     return o;
@@ -64,8 +42,7 @@ SceneObject& control_set(const std::string& name, SceneObject& canvas) {
 
 SceneObject& control(const std::string& name, SceneObject& set, Vector2 center, Vector2 size, Vector2 anchor,
                      const std::string& sprite) {
-    engine::UiRect& r = engine::ui::create_element(name, set);
-    r.set_centered(center, size, anchor);
+    engine::UiRect& r = element(name, set, center, size, anchor);
     r.object().add_component<engine::Image>(sprite).set_color(kControlFace);
     return r.object();
 }
@@ -79,7 +56,7 @@ touch::HoldButton& hold_button(const std::string& name, SceneObject& set, Vector
 // --- The three rigs ----------------------------------------------------------------------------------
 
 void build_firefighter(RigPieces& out, SceneObject& canvas) {
-    SceneObject& ff = holder("Firefighter", {0, 0, 0});
+    SceneObject& ff = empty_object("Firefighter", {0, 0, 0});
     put_on_layer(ff, "Player");
     auto& body = ff.add_component<engine::Rigidbody>();
     body.set_mass(80);
@@ -132,7 +109,7 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
     SceneObject& cam = rig_camera("TruckCamera", {0, 6, -12});
     auto& follow = cam.add_component<kits::vehicle::CarCamera>();
     for (int i = 0; i < count; ++i) {
-        SceneObject& truck = holder("FireTruck_" + std::to_string(i + 1), {8.0f + 5.0f * i, 0, 0});
+        SceneObject& truck = empty_object("FireTruck_" + std::to_string(i + 1), {8.0f + 5.0f * i, 0, 0});
         put_on_layer(truck, "Vehicle");
         auto& body = truck.add_component<engine::Rigidbody>();
         body.set_mass(8000);
@@ -151,7 +128,7 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
 }
 
 void build_helicopter(RigPieces& out, SceneObject& canvas) {
-    SceneObject& heli = holder("Helicopter_1", {-15, 0, 0});
+    SceneObject& heli = empty_object("Helicopter_1", {-15, 0, 0});
     put_on_layer(heli, "Vehicle");
     heli.add_component<engine::Rigidbody>().set_mass(2500);
     heli.add_component<engine::BoxCollider>(Vector3{3, 3, 10}, Vector3{0, 1.5f, 0});

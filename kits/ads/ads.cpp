@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
-#include "engine/console.h"
 #include "engine/format.h"
+#include "kits/settings/settings_file.h"
 
 namespace kits::ads {
 
@@ -41,40 +39,14 @@ double clean_delay(double d) {
 
 // --- Settings text --------------------------------------------------------------------------------------
 
-std::string_view trim(std::string_view s) {
-    const char* ws = " \t\r\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::optional<bool> parse_bool(std::string_view v) {
-    const std::string l = lower(v);
-    if (l == "true" || l == "yes" || l == "on" || l == "1") return true;
-    if (l == "false" || l == "no" || l == "off" || l == "0") return false;
-    return std::nullopt;
-}
-
-std::optional<double> parse_number(std::string_view v) {
-    double d = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc{} || p != v.data() + v.size() || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
-
-std::optional<double> parse_seconds(std::string_view v) {
-    auto d = parse_number(v);
-    if (!d || *d < 0) return std::nullopt;
-    return d;
-}
+using settings::applied;
+using settings::bad_value;
+using settings::lower;
+using settings::Outcome;
+using settings::parse_bool;
+using settings::parse_number;
+using settings::parse_seconds;
+using settings::unknown_key;
 
 template <class Int>
 std::optional<Int> parse_int(std::string_view v) {
@@ -99,46 +71,36 @@ std::optional<Orientation> parse_orientation(std::string_view v) {
     return std::nullopt;
 }
 
-// The outcome of one `key = value`: applied, unknown key, or a bad value with what was expected.
-struct Applied {
-    enum { Ok, Unknown, Bad } result = Ok;
-    const char* expected = "";
-};
-
-Applied bad(const char* expected) {
-    return {Applied::Bad, expected};
-}
-
-Applied apply_answer(Answer& a, std::string_view field, std::string_view value) {
+Outcome apply_answer(Answer& a, std::string_view field, std::string_view value) {
     if (field == "fill") {
         auto b = parse_bool(value);
-        if (!b) return bad("true or false");
+        if (!b) return bad_value("true or false");
         a.fill = *b;
     } else if (field == "error") {
         a.error.message = std::string(value);
     } else if (field == "error_code") {
         auto i = parse_int<int>(value);
-        if (!i) return bad("a whole number");
+        if (!i) return bad_value("a whole number");
         a.error.code = *i;
     } else if (field == "delay") {
         auto d = parse_seconds(value);
-        if (!d) return bad("seconds, 0 or more");
+        if (!d) return bad_value("seconds, 0 or more");
         a.delay = *d;
     } else if (field == "show") {
         auto s = parse_show(value);
-        if (!s) return bad("watch, close or hold");
+        if (!s) return bad_value("watch, close or hold");
         a.show = *s;
     } else if (field == "show_duration") {
         auto d = parse_seconds(value);
-        if (!d) return bad("seconds, 0 or more");
+        if (!d) return bad_value("seconds, 0 or more");
         a.show_duration = *d;
     } else if (field == "fail_to_open") {
         auto b = parse_bool(value);
-        if (!b) return bad("true or false");
+        if (!b) return bad_value("true or false");
         a.fail_to_open = *b;
     } else if (field == "paid_value") {
         auto i = parse_int<int64_t>(value);
-        if (!i) return bad("a whole number of micros");
+        if (!i) return bad_value("a whole number of micros");
         a.paid.value_micros = *i;
     } else if (field == "currency") {
         a.paid.currency_code = std::string(value);
@@ -146,51 +108,47 @@ Applied apply_answer(Answer& a, std::string_view field, std::string_view value) 
         a.reward.type = std::string(value);
     } else if (field == "reward_amount") {
         auto d = parse_number(value);
-        if (!d) return bad("a number");
+        if (!d) return bad_value("a number");
         a.reward.amount = *d;
     } else {
-        return {Applied::Unknown};
+        return unknown_key();
     }
-    return {};
+    return applied();
 }
 
-Applied apply(Settings& s, std::string_view key, std::string_view value) {
+Outcome apply(Settings& s, std::string_view key, std::string_view value) {
     if (key == "online" || key == "init_completes" || key == "hold_shows") {
         auto b = parse_bool(value);
-        if (!b) return bad("true or false");
+        if (!b) return bad_value("true or false");
         (key == "online" ? s.online : key == "init_completes" ? s.init_completes : s.hold_shows) = *b;
-        return {};
+        return applied();
     }
     if (key == "init_delay") {
         auto d = parse_seconds(value);
-        if (!d) return bad("seconds, 0 or more");
+        if (!d) return bad_value("seconds, 0 or more");
         s.init_delay = *d;
-        return {};
+        return applied();
     }
     if (key == "orientation") {
         auto o = parse_orientation(value);
-        if (!o) return bad("landscape or portrait");
+        if (!o) return bad_value("landscape or portrait");
         s.orientation = *o;
-        return {};
+        return applied();
     }
     const auto dot = key.find('.');
-    if (dot == std::string_view::npos) return {Applied::Unknown};
+    if (dot == std::string_view::npos) return unknown_key();
     const std::string_view prefix = key.substr(0, dot), field = key.substr(dot + 1);
     if (prefix == "all") {
         // Check on a copy first so a bad value leaves every format as it was.
         Answer probe;
-        Applied r = apply_answer(probe, field, value);
-        if (r.result != Applied::Ok) return r;
+        const Outcome r = apply_answer(probe, field, value);
+        if (r.kind != Outcome::Kind::Applied) return r;
         for (Answer& a : s.answers) apply_answer(a, field, value);
-        return {};
+        return applied();
     }
     for (Format f : kFormats)
         if (prefix == format_name(f)) return apply_answer(s.answer(f), field, value);
-    return {Applied::Unknown};
-}
-
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return unknown_key();
 }
 
 }  // namespace
@@ -269,45 +227,14 @@ AdSize AdSize::current_orientation_anchored_adaptive(int width) {
 
 Settings parse_settings(std::string_view text, std::string_view source) {
     Settings s;
-    int line_no = 0;
-    while (!text.empty()) {
-        const auto nl = text.find('\n');
-        const std::string_view raw = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        ++line_no;
-        const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = std::string(source) + ":" + std::to_string(line_no) + ": ";
-        const auto eq = line.find('=');
-        const std::string_view key =
-            eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
-        if (key.empty()) {
-            engine::console::warning(where + "expected `key = value`; line ignored");
-            continue;
-        }
-        const std::string_view value = trim(line.substr(eq + 1));
-        const Applied r = apply(s, key, value);
-        if (r.result == Applied::Unknown)
-            engine::console::warning(where + "unknown key " + quoted(key) + " ignored");
-        else if (r.result == Applied::Bad)
-            engine::console::warning(where + "bad value " + quoted(value) + " for " + quoted(key) +
-                                     " (expected " + r.expected + "); line ignored");
-    }
+    settings::for_each_setting(
+        text, source, [&s](std::string_view key, std::string_view value) { return apply(s, key, value); });
     return s;
 }
 
 Settings read_settings_file(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !in) {
-        engine::console::warning(file.string() + ": cannot be read; default advertising settings used");
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_settings(text.str(), file.filename().string());
+    const auto text = settings::read_text_file(file, "default advertising settings used");
+    return text ? parse_settings(*text, file.filename().string()) : Settings{};
 }
 
 // --- Banner views ---------------------------------------------------------------------------------------
@@ -451,8 +378,8 @@ AdService& AdService::current() {
 }
 
 void AdService::reload_settings() {
-    engine::Engine* e = engine::Engine::try_current();
-    settings_ = e && !e->data_dir().empty() ? read_settings_file(e->data_dir() / kSettingsFile) : Settings{};
+    const auto file = settings::data_file(kSettingsFile);
+    settings_ = file ? read_settings_file(*file) : Settings{};
 }
 
 double AdService::now() const {

@@ -3,14 +3,10 @@
 #include "kits/consent/consent.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
-#include <system_error>
 
-#include "engine/console.h"
+#include "kits/settings/settings_file.h"
 
 namespace kits::consent {
 
@@ -24,34 +20,13 @@ double clean_delay(double d) {
     return std::isnan(d) || d < 0 ? 0.0 : d;
 }
 
-std::string_view trim(std::string_view s) {
-    const char* ws = " \t\r\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::optional<bool> parse_bool(std::string_view v) {
-    const std::string l = lower(v);
-    if (l == "true" || l == "yes" || l == "on" || l == "1") return true;
-    if (l == "false" || l == "no" || l == "off" || l == "0") return false;
-    return std::nullopt;
-}
-
-std::optional<double> parse_seconds(std::string_view v) {
-    double d = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc{} || p != v.data() + v.size() || !std::isfinite(d) || d < 0) return std::nullopt;
-    return d;
-}
+using settings::applied;
+using settings::bad_value;
+using settings::lower;
+using settings::Outcome;
+using settings::parse_bool;
+using settings::parse_seconds;
+using settings::unknown_key;
 
 std::optional<ConsentStatus> parse_status(std::string_view v) {
     const std::string l = lower(v);
@@ -70,19 +45,18 @@ std::optional<FormChoice> parse_choice(std::string_view v) {
     return std::nullopt;
 }
 
-// nullptr when applied, "" for an unknown key, else what the value should have been.
-const char* apply(Settings& s, std::string_view key, std::string_view value) {
-    auto set_bool = [&](bool& field) -> const char* {
+Outcome apply(Settings& s, std::string_view key, std::string_view value) {
+    auto set_bool = [&](bool& field) {
         auto b = parse_bool(value);
-        if (!b) return "true or false";
+        if (!b) return bad_value("true or false");
         field = *b;
-        return nullptr;
+        return applied();
     };
-    auto set_seconds = [&](double& field) -> const char* {
+    auto set_seconds = [&](double& field) {
         auto d = parse_seconds(value);
-        if (!d) return "seconds, 0 or more";
+        if (!d) return bad_value("seconds, 0 or more");
         field = *d;
-        return nullptr;
+        return applied();
     };
     if (key == "required") return set_bool(s.required);
     if (key == "form_available") return set_bool(s.form_available);
@@ -95,25 +69,21 @@ const char* apply(Settings& s, std::string_view key, std::string_view value) {
          : key == "update_error"    ? s.update_error
          : key == "form_load_error" ? s.form_load_error
                                     : s.form_show_error) = std::string(value);
-        return nullptr;
+        return applied();
     }
     if (key == "initial_status") {
         auto st = parse_status(value);
-        if (!st) return "unknown, not_required, required or obtained";
+        if (!st) return bad_value("unknown, not_required, required or obtained");
         s.initial_status = *st;
-        return nullptr;
+        return applied();
     }
     if (key == "form_choice") {
         auto c = parse_choice(value);
-        if (!c) return "consent, dismiss or hold";
+        if (!c) return bad_value("consent, dismiss or hold");
         s.form_choice = *c;
-        return nullptr;
+        return applied();
     }
-    return "";
-}
-
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return unknown_key();
 }
 
 }  // namespace
@@ -138,46 +108,14 @@ std::string ConsentError::to_string() const {
 
 Settings parse_settings(std::string_view text, std::string_view source) {
     Settings s;
-    int line_no = 0;
-    while (!text.empty()) {
-        const auto nl = text.find('\n');
-        const std::string_view raw = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        ++line_no;
-        const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = std::string(source) + ":" + std::to_string(line_no) + ": ";
-        const auto eq = line.find('=');
-        const std::string_view key =
-            eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
-        if (key.empty()) {
-            engine::console::warning(where + "expected `key = value`; line ignored");
-            continue;
-        }
-        const std::string_view value = trim(line.substr(eq + 1));
-        const char* problem = apply(s, key, value);
-        if (!problem) continue;
-        if (*problem == '\0')
-            engine::console::warning(where + "unknown key " + quoted(key) + " ignored");
-        else
-            engine::console::warning(where + "bad value " + quoted(value) + " for " + quoted(key) +
-                                     " (expected " + problem + "); line ignored");
-    }
+    settings::for_each_setting(
+        text, source, [&s](std::string_view key, std::string_view value) { return apply(s, key, value); });
     return s;
 }
 
 Settings read_settings_file(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !in) {
-        engine::console::warning(file.string() + ": cannot be read; default consent settings used");
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_settings(text.str(), file.filename().string());
+    const auto text = settings::read_text_file(file, "default consent settings used");
+    return text ? parse_settings(*text, file.filename().string()) : Settings{};
 }
 
 // --- Forms ----------------------------------------------------------------------------------------------
@@ -204,8 +142,8 @@ ConsentService& ConsentService::current() {
 }
 
 void ConsentService::reload_settings() {
-    engine::Engine* e = engine::Engine::try_current();
-    settings_ = e && !e->data_dir().empty() ? read_settings_file(e->data_dir() / kSettingsFile) : Settings{};
+    const auto file = settings::data_file(kSettingsFile);
+    settings_ = file ? read_settings_file(*file) : Settings{};
 }
 
 double ConsentService::now() const {

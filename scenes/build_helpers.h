@@ -1,0 +1,61 @@
+// Small makers the scene builders share: world objects with a shape, UI elements, texts and labelled
+// buttons, so that every scene puts these together the same way.
+//
+// Ownership: everything made belongs to the scene being built (or the active scene); the returned
+// references are for wiring fields and bindings while building and must not be kept across frames (keep
+// a Ref instead). Must not: bind buttons, hold game logic or read the store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/color.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace scenes {
+
+// Anchor points of the parent's rectangle, as fractions of its width and height.
+inline constexpr engine::Vector2 kCenter{0.5f, 0.5f};
+inline constexpr engine::Vector2 kTop{0.5f, 1};
+inline constexpr engine::Vector2 kTopLeft{0, 1};
+inline constexpr engine::Vector2 kTopRight{1, 1};
+inline constexpr engine::Vector2 kBottomLeft{0, 0};
+inline constexpr engine::Vector2 kBottomRight{1, 0};
+
+// The face of a button that leaves its colour to the default: the game's fire orange.
+inline constexpr engine::Color kButtonFace = engine::Color::from_rgba8(214, 72, 38);
+
+// --- World --------------------------------------------------------------------------------------------
+
+// An object at `position` (local to `parent` when given, else world) carrying a Shape of `kind`, `size`
+// (metres) and `color`.
+engine::SceneObject& world_object(const std::string& name, engine::ShapeKind kind, engine::Vector3 size,
+                                  engine::Color color, engine::Vector3 position,
+                                  engine::SceneObject* parent = nullptr);
+// A holder: placed like world_object but its Shape is kind None, so nothing is drawn.
+engine::SceneObject& empty_object(const std::string& name, engine::Vector3 position,
+                                  engine::SceneObject* parent = nullptr);
+// Puts `o` on the named layer; an unknown layer leaves it where it is.
+void put_on_layer(engine::SceneObject& o, std::string_view layer);
+
+// --- UI -----------------------------------------------------------------------------------------------
+
+// A UI element under `parent`: `size` canvas units, centred `center` units from `anchor` of the parent.
+engine::UiRect& element(const std::string& name, engine::SceneObject& parent, engine::Vector2 center,
+                        engine::Vector2 size, engine::Vector2 anchor = kCenter);
+// An element (as element()) showing `value` at `font_size` canvas units.
+engine::Text& text(const std::string& name, engine::SceneObject& parent, std::string value,
+                   engine::Vector2 center, engine::Vector2 size, float font_size,
+                   engine::Vector2 anchor = kCenter);
+// An element (as element()) with a "button" image tinted `face`, a Button, and a child "Label" filling it
+// with `label` centred at `label_font_size` canvas units (nullopt: 0.42 of the button's height). The
+// label never takes the pointer. Unbound: the caller binds it.
+engine::Button& button(const std::string& name, engine::SceneObject& parent, const std::string& label,
+                       engine::Vector2 center, engine::Vector2 size, engine::Vector2 anchor = kCenter,
+                       engine::Color face = kButtonFace, std::optional<float> label_font_size = std::nullopt);
+
+}  // namespace scenes
