@@ -1,12 +1,17 @@
 // Events: lists of callbacks invoked over a snapshot, so a callback may unsubscribe itself or others
 // (an unsubscribed callback is not called later in the same invocation) and may subscribe new ones
-// (called from the next invocation on). Main thread only.
+// (called from the next invocation on). Each callback runs inside its own boundary: one that throws
+// writes one console error line and the others still run. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "engine/console.h"
 
 namespace engine {
 
@@ -40,8 +45,16 @@ class Event {
     void invoke(Args... args) const {
         if (entries_.empty()) return;
         auto snapshot = entries_;
-        for (auto& e : snapshot)
-            if (e->live) e->callback(args...);
+        for (auto& e : snapshot) {
+            if (!e->live) continue;
+            try {
+                e->callback(args...);
+            } catch (const std::exception& ex) {
+                console::error(std::string("event callback failed: ") + ex.what());
+            } catch (...) {
+                console::error("event callback failed: unknown failure");
+            }
+        }
     }
 
   private:

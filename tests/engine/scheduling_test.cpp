@@ -112,6 +112,18 @@ TEST(EventTest, ACallbackMayUnsubscribeItselfAndNewSubscribersWaitForTheNextInvo
     EXPECT_EQ(log, (std::vector<std::string>{"once 1", "second 1", "late 2"}));
 }
 
+TEST(EventTest, AThrowingCallbackEndsOnlyItselfWithOneErrorLine) {
+    console::clear();
+    Event<> ev;
+    int after = 0;
+    ev.subscribe([] { throw std::runtime_error("listener failed"); });
+    ev.subscribe([&] { ++after; });
+    ev.invoke();
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(console::count(console::Level::Error), 1u);
+    EXPECT_TRUE(console::contains_substring("listener failed"));
+}
+
 using SceneTest = EngineTest;
 
 TEST_F(SceneTest, AliasesOpenOneSceneAndUnknownNamesChangeNothing) {
