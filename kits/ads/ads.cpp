@@ -28,14 +28,8 @@ std::size_t index_of(Format f) {
     return i;
 }
 
-void post(std::function<void()> callback) {
-    if (engine::Engine* e = engine::Engine::try_current()) e->post(std::move(callback));
-}
-
-// Delays are real seconds; a negative or NaN delay would otherwise schedule into the past or never.
-double clean_delay(double d) {
-    return std::isnan(d) || d < 0 ? 0.0 : d;
-}
+using timers::clean_delay;
+using timers::post;
 
 // --- Settings text --------------------------------------------------------------------------------------
 
@@ -382,34 +376,13 @@ void AdService::reload_settings() {
     settings_ = file ? read_settings_file(*file) : Settings{};
 }
 
-double AdService::now() const {
-    engine::Engine* e = engine::Engine::try_current();
-    return e ? e->real_time() : 0.0;
-}
-
-void AdService::add_timer(double delay, std::function<void()> fire) {
-    timers_.push_back({now() + clean_delay(delay), ++timer_order_, std::move(fire)});
-}
-
 void AdService::late_frame() {
-    if (timers_.empty()) return;
-    // A hair of slack so that a delay of exactly N frames of 1/60 s is not pushed to the next frame by
-    // rounding in the accumulated real time.
-    const double t = now() + 1e-9;
-    auto first_due =
-        std::stable_partition(timers_.begin(), timers_.end(), [t](const Timer& x) { return x.due > t; });
-    if (first_due == timers_.end()) return;
-    std::vector<Timer> due(std::make_move_iterator(first_due), std::make_move_iterator(timers_.end()));
-    timers_.erase(first_due, timers_.end());
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (Timer& x : due) x.fire();  // may add timers; they wait for a later frame
+    timers_.fire_due();
 }
 
 void AdService::record(RecordKind kind, Format format, const std::string& unit_id,
                        std::map<std::string, std::string> extras) {
-    records_.push_back({kind, format, unit_id, std::move(extras), now()});
+    records_.push_back({kind, format, unit_id, std::move(extras), timers::real_now()});
 }
 
 std::vector<Record> AdService::records_of(RecordKind kind, Format format) const {
@@ -478,13 +451,13 @@ void AdService::initialize(std::function<void(const InitializationStatus&)> on_c
     if (on_complete) init_waiting_.push_back(std::move(on_complete));
     if (init_running_) return;
     init_running_ = true;
-    init_started_ = now();
-    if (settings_.init_completes) add_timer(settings_.init_delay, [this] { finish_initialisation(); });
+    init_started_ = timers::real_now();
+    if (settings_.init_completes) timers_.add(settings_.init_delay, [this] { finish_initialisation(); });
 }
 
 void AdService::complete_initialisation() {
     if (initialized_ || init_posted_) return;
-    if (!init_running_) init_started_ = now();
+    if (!init_running_) init_started_ = timers::real_now();
     init_running_ = true;
     finish_initialisation();
 }
@@ -493,7 +466,8 @@ void AdService::finish_initialisation() {
     if (initialized_ || init_posted_) return;
     init_posted_ = true;
     InitializationStatus status;
-    status.adapters["simulated"] = {AdapterState::Ready, "Simulated network ready.", now() - init_started_};
+    status.adapters["simulated"] = {AdapterState::Ready, "Simulated network ready.",
+                                    timers::real_now() - init_started_};
     // Posted lambdas may hold the service: the engine drops its queue undelivered before it is gone.
     post([this] { initialized_ = true; });
     for (auto& cb : std::exchange(init_waiting_, {})) post([cb = std::move(cb), status] { cb(status); });
@@ -508,8 +482,8 @@ void AdService::load_full_screen(Format format, std::string unit_id, const AdReq
     Answer answer = next_answer(format);
     std::optional<AdError> outcome = load_outcome(unit_id, answer);
     const double delay = clean_delay(answer.delay);
-    add_timer(delay, [this, format, unit_id = std::move(unit_id), answer = std::move(answer),
-                      outcome = std::move(outcome), orientation, on_done = std::move(on_done), delay] {
+    timers_.add(delay, [this, format, unit_id = std::move(unit_id), answer = std::move(answer),
+                        outcome = std::move(outcome), orientation, on_done = std::move(on_done), delay] {
         if (!on_done) return;
         if (outcome) {
             post([on_done, error = *outcome] { on_done(nullptr, error); });
@@ -533,7 +507,7 @@ void AdService::load_banner(BannerView& view, const AdRequest& request) {
         auto v = weak.lock();
         return v && !v->destroyed_ && v->load_serial_ == serial ? v : nullptr;
     };
-    add_timer(delay, [this, live, outcome = std::move(outcome), paid = answer.paid, delay] {
+    timers_.add(delay, [this, live, outcome = std::move(outcome), paid = answer.paid, delay] {
         if (!live()) return;
         if (outcome) {
             post([live, error = *outcome] {
@@ -594,7 +568,7 @@ void AdService::begin_show(FullScreenAd& ad, std::function<void(const Reward&)> 
     showing_reward_ = std::move(on_reward);
     const ShowOutcome outcome = settings_.hold_shows ? ShowOutcome::Held : ad.answer_.show;
     const double duration = clean_delay(ad.answer_.show_duration);
-    const double t = now();
+    const double t = timers::real_now();
     showing_info_ = {ad.format_,
                      ad.unit_id_,
                      pays_reward(ad.format_),
@@ -607,7 +581,7 @@ void AdService::begin_show(FullScreenAd& ad, std::function<void(const Reward&)> 
     post_ad(self, [](FullScreenAd& a) { a.impression_recorded.invoke(); });
     post_ad(self, [paid = ad.answer_.paid](FullScreenAd& a) { a.paid.invoke(paid); });
     if (outcome != ShowOutcome::Held)
-        add_timer(duration, [this, weak = std::weak_ptr<FullScreenAd>(self), outcome] {
+        timers_.add(duration, [this, weak = std::weak_ptr<FullScreenAd>(self), outcome] {
             if (auto a = weak.lock()) end_show(*a, outcome);
         });
 }

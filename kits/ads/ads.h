@@ -57,6 +57,7 @@
 
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "kits/timers/timer_queue.h"
 
 namespace kits::ads {
 
@@ -481,14 +482,6 @@ class AdService final : public engine::FrameService {
     friend class RewardedInterstitialAd;
     friend class AppOpenAd;
 
-    struct Timer {
-        double due;
-        uint64_t order;
-        std::function<void()> fire;
-    };
-
-    double now() const;
-    void add_timer(double delay, std::function<void()> fire);
     void record(RecordKind kind, Format format, const std::string& unit_id,
                 std::map<std::string, std::string> extras = {});
     Answer next_answer(Format format);
@@ -508,8 +501,7 @@ class AdService final : public engine::FrameService {
     Settings settings_;
     std::array<std::deque<Answer>, kFormatCount> queued_;
     std::array<std::optional<AdError>, kFormatCount> fail_next_;
-    std::vector<Timer> timers_;
-    uint64_t timer_order_ = 0;
+    timers::TimerQueue timers_;
     std::vector<Record> records_;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::array<uint64_t, kFormatCount> fills_{};

@@ -12,13 +12,8 @@ namespace kits::consent {
 
 namespace {
 
-void post(std::function<void()> callback) {
-    if (engine::Engine* e = engine::Engine::try_current()) e->post(std::move(callback));
-}
-
-double clean_delay(double d) {
-    return std::isnan(d) || d < 0 ? 0.0 : d;
-}
+using timers::clean_delay;
+using timers::post;
 
 using settings::applied;
 using settings::bad_value;
@@ -146,27 +141,8 @@ void ConsentService::reload_settings() {
     settings_ = file ? read_settings_file(*file) : Settings{};
 }
 
-double ConsentService::now() const {
-    engine::Engine* e = engine::Engine::try_current();
-    return e ? e->real_time() : 0.0;
-}
-
-void ConsentService::add_timer(double delay, std::function<void()> fire) {
-    timers_.push_back({now() + clean_delay(delay), ++timer_order_, std::move(fire)});
-}
-
 void ConsentService::late_frame() {
-    if (timers_.empty()) return;
-    const double t = now() + 1e-9;  // slack for rounding in accumulated frame times
-    auto first_due =
-        std::stable_partition(timers_.begin(), timers_.end(), [t](const Timer& x) { return x.due > t; });
-    if (first_due == timers_.end()) return;
-    std::vector<Timer> due(std::make_move_iterator(first_due), std::make_move_iterator(timers_.end()));
-    timers_.erase(first_due, timers_.end());
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (Timer& x : due) x.fire();
+    timers_.fire_due();
 }
 
 bool ConsentService::listed_test_device(const RequestParameters& p) const {
@@ -187,18 +163,20 @@ void ConsentService::update(const RequestParameters& parameters, UpdateCallback 
         if (parameters.debug_settings.geography == DebugGeography::NotEea) required = false;
     }
     const bool form_available = settings_.form_available && required;
-    add_timer(settings_.update_delay, [this, error, required, form_available, on_done = std::move(on_done)] {
-        // Posted lambdas may hold the service: the engine drops its queue undelivered before it is gone.
-        post([this, error, required, form_available, on_done] {
-            if (!error) {
-                if (status_ != ConsentStatus::Obtained)
-                    status_ = required ? ConsentStatus::Required : ConsentStatus::NotRequired;
-                form_available_ = form_available;
-                updated_ = true;
-            }
-            if (on_done) on_done(error);
-        });
-    });
+    timers_.add(settings_.update_delay,
+                [this, error, required, form_available, on_done = std::move(on_done)] {
+                    // Posted lambdas may hold the service: the engine drops its queue undelivered before it
+                    // is gone.
+                    post([this, error, required, form_available, on_done] {
+                        if (!error) {
+                            if (status_ != ConsentStatus::Obtained)
+                                status_ = required ? ConsentStatus::Required : ConsentStatus::NotRequired;
+                            form_available_ = form_available;
+                            updated_ = true;
+                        }
+                        if (on_done) on_done(error);
+                    });
+                });
 }
 
 void ConsentService::load_form(LoadFormCallback on_done) {
@@ -210,7 +188,7 @@ void ConsentService::load_form(LoadFormCallback on_done) {
         error = ConsentError{error_code::kNoFormAvailable, "No consent form is available."};
     else if (!settings_.form_load_error.empty())
         error = ConsentError{error_code::kLoadFailed, settings_.form_load_error};
-    add_timer(settings_.form_load_delay, [this, error, on_done = std::move(on_done)] {
+    timers_.add(settings_.form_load_delay, [this, error, on_done = std::move(on_done)] {
         if (!on_done) return;
         if (error) {
             post([on_done, error] { on_done(nullptr, error); });
@@ -246,11 +224,11 @@ void ConsentService::show_form(ConsentForm& form, DismissCallback on_dismissed) 
     showing_dismissed_ = std::move(on_dismissed);
     const FormChoice choice = settings_.form_choice;
     const double duration = clean_delay(settings_.form_show_duration);
-    const double t = now();
+    const double t = timers::real_now();
     showing_info_ = {t, choice == FormChoice::Hold ? std::numeric_limits<double>::infinity() : t + duration,
                      choice};
     if (choice != FormChoice::Hold)
-        add_timer(duration, [this, weak = std::weak_ptr<ConsentForm>(showing_), choice] {
+        timers_.add(duration, [this, weak = std::weak_ptr<ConsentForm>(showing_), choice] {
             if (auto f = weak.lock()) close_form(*f, choice);
         });
 }

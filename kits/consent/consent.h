@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "kits/timers/timer_queue.h"
 
 namespace kits::consent {
 
@@ -210,13 +211,6 @@ class ConsentService final : public engine::FrameService {
 
   private:
     friend class ConsentForm;
-    struct Timer {
-        double due;
-        uint64_t order;
-        std::function<void()> fire;
-    };
-    double now() const;
-    void add_timer(double delay, std::function<void()> fire);
     void show_form(ConsentForm& form, DismissCallback on_dismissed);
     void close_form(ConsentForm& form, FormChoice choice);
     bool listed_test_device(const RequestParameters& p) const;
@@ -226,8 +220,7 @@ class ConsentService final : public engine::FrameService {
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool form_available_ = false;
     bool updated_ = false;  // a successful update was delivered since the last reset
-    std::vector<Timer> timers_;
-    uint64_t timer_order_ = 0;
+    timers::TimerQueue timers_;
 
     std::shared_ptr<ConsentForm> showing_;
     DismissCallback showing_dismissed_;

@@ -26,6 +26,19 @@ bool kb_held(int code) {
     return engine::Engine::current().input().key_held(static_cast<engine::Key>(code));
 }
 
+// Whether a key counts as held this frame and the frame before, from the touch buttons and the keyboard
+// together, so a press on one while the other holds it is no new edge.
+struct KeyEdge {
+    bool now;
+    bool before;
+};
+KeyEdge key_edge(int code, bool touch_held, bool touch_down, bool touch_up) {
+    const engine::Input& in = engine::Engine::current().input();
+    const auto k = static_cast<engine::Key>(code);
+    return {touch_held || in.key_held(k),
+            (touch_held && !touch_down) || touch_up || (in.key_held(k) && !in.key_down(k)) || in.key_up(k)};
+}
+
 }  // namespace
 
 // --- TouchState --------------------------------------------------------------------------------------------
@@ -178,24 +191,16 @@ bool TouchState::get_key_down(int code) {
     sync();
     if (!valid_code(code)) return false;
     const auto i = static_cast<std::size_t>(code);
-    const engine::Input& in = engine::Engine::current().input();
-    const auto k = static_cast<engine::Key>(code);
-    const bool now = held_[i] || in.key_held(k);
-    const bool before =
-        (held_[i] && !down_[i]) || up_[i] || (in.key_held(k) && !in.key_down(k)) || in.key_up(k);
-    return now && !before;
+    const KeyEdge edge = key_edge(code, held_[i], down_[i], up_[i]);
+    return edge.now && !edge.before;
 }
 
 bool TouchState::get_key_up(int code) {
     sync();
     if (!valid_code(code)) return false;
     const auto i = static_cast<std::size_t>(code);
-    const engine::Input& in = engine::Engine::current().input();
-    const auto k = static_cast<engine::Key>(code);
-    const bool now = held_[i] || in.key_held(k);
-    const bool before =
-        (held_[i] && !down_[i]) || up_[i] || (in.key_held(k) && !in.key_down(k)) || in.key_up(k);
-    return before && !now;
+    const KeyEdge edge = key_edge(code, held_[i], down_[i], up_[i]);
+    return edge.before && !edge.now;
 }
 
 void TouchState::press_key(int code) {

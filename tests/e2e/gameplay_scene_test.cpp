@@ -19,6 +19,7 @@
 #include "game/core/sound_manager.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
+#include "support/gameplay_fixture.h"
 
 using engine::SceneObject;
 
@@ -26,19 +27,10 @@ namespace {
 
 // The gameplay scene as the game reaches it: the advertising facade and the audio service already up
 // (the splash leaves them), a stand-in "Loading", and the scene opened by name with a stored choice.
-class GameplaySceneTest : public ::testing::Test {
+class GameplaySceneTest : public testing_support::GameplayTest {
   protected:
     static constexpr double kStep = 0.25;
 
-    GameplaySceneTest() {
-        engine::console::clear();
-        e.register_scene("GamePlay", scenes::build_gameplay_scene);
-        e.alias_scene("Gameplay", "GamePlay");
-        e.register_scene("Loading", [] { engine::create_object("LoadingMarker"); });
-        scenes::build_ads_manager();
-        scenes::build_audio_service();
-        e.run_seconds(2.0, 0.05);
-    }
     ~GameplaySceneTest() override {
         engine::AudioListener::reset();
         GameConstant::LoadedScene = "MainMenu";
@@ -72,8 +64,6 @@ class GameplaySceneTest : public ::testing::Test {
         auto b = shown_button(name);
         return b && engine::ui::press_button_at(b->rect.center());
     }
-
-    engine::Engine e;
 };
 
 TEST_F(GameplaySceneTest, EveryObjectHasARectangleOnTheCanvasOrAShapeInTheWorld) {

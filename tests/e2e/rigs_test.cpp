@@ -22,20 +22,18 @@
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"
+#include "support/gameplay_fixture.h"
+#include "support/physics_fixture.h"
 
 using engine::Quaternion;
 using engine::SceneObject;
 using engine::Vector3;
 namespace touch = kits::touch;
+using testing_support::finite;
+using testing_support::kFrame;
 namespace vehicle = kits::vehicle;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Stands in for the game's input component: the touch axes straight into the motor's input.
 class AxisToMotor : public engine::Component {
@@ -48,16 +46,9 @@ class AxisToMotor : public engine::Component {
 
 // The gameplay scene as the game opens it (facade and audio service up first), on Mission Mode level 1,
 // with a spawn point away from where the rigs were authored.
-class RigsTest : public ::testing::Test {
+class RigsTest : public testing_support::GameplayTest {
   protected:
     RigsTest() {
-        engine::console::clear();
-        e.register_scene("GamePlay", scenes::build_gameplay_scene);
-        e.alias_scene("Gameplay", "GamePlay");
-        e.register_scene("Loading", [] { engine::create_object("LoadingMarker"); });
-        scenes::build_ads_manager();
-        scenes::build_audio_service();
-        e.run_seconds(2.0, 0.05);
         e.store().set(GameConstant::SelectedMode, 0);
         e.store().set(GameConstant::CurrentLevel, 0);
         if (!e.open_scene("GamePlay")) throw std::runtime_error("no gameplay scene");
@@ -105,7 +96,6 @@ class RigsTest : public ::testing::Test {
         EXPECT_LT(Quaternion::angle(rig.transform().rotation(), spawn_->transform().rotation()), 0.5f);
     }
 
-    engine::Engine e;
     SceneObject* spawn_ = nullptr;
 };
 

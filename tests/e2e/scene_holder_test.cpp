@@ -12,24 +12,20 @@
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"
+#include "support/gameplay_fixture.h"
 
 namespace {
 
-class SceneHolderTest : public ::testing::Test {
+// Only "GamePlay" is registered: nothing here changes scene.
+class SceneHolderTest : public testing_support::GameplayTest {
   protected:
-    SceneHolderTest() {
-        engine::console::clear();
-        e.register_scene("GamePlay", scenes::build_gameplay_scene);
-        scenes::build_ads_manager();
-        scenes::build_audio_service();
-        e.run_seconds(2.0, 0.05);
+    SceneHolderTest() : GameplayTest(false) {
         EXPECT_TRUE(e.open_scene("GamePlay"));
         e.run_seconds(4.0, 0.05);
         holder = engine::find_first<SingleResposible>();
     }
     ~SceneHolderTest() override { vThirdPersonInput::canMove = true; }
 
-    engine::Engine e;
     SingleResposible* holder = nullptr;
 };
 

@@ -11,43 +11,27 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "support/engine_fixture.h"
+#include "support/physics_fixture.h"
 
 namespace character = kits::character;
 using engine::Quaternion;
 using engine::Vector3;
 
+using testing_support::finite;
+using testing_support::flat_distance;
+using testing_support::heading;
+using testing_support::kFrame;
+
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-float flat_distance(Vector3 a, Vector3 b) {
-    return Vector3::distance({a.x, 0, a.z}, {b.x, 0, b.z});
-}
-
-// Heading of the object's forward axis in degrees, -180..180 (0 along world forward, 90 along world right).
-float heading(const engine::Transform& t) {
-    const Vector3 f = t.forward();
-    return std::atan2(f.x, f.z) * engine::mathf::kRad2Deg;
-}
 
 // A 40 m square ground box whose top is at y = 0, and a firefighter-sized capsule standing on it with its
 // origin at the feet.
-class CharacterTest : public testing_support::EngineTest {
+class CharacterTest : public testing_support::GroundTest {
   protected:
-    CharacterTest() {
-        engine::SceneObject& ground = engine::create_object("Ground");
-        ground.add_component<engine::BoxCollider>(Vector3{40, 1, 40}, Vector3{0, -0.5f, 0});
-        walker_ = &make_walker("Walker", {0, 0, 0});
-    }
+    CharacterTest() : GroundTest(40) { walker_ = &make_walker("Walker", {0, 0, 0}); }
 
     engine::SceneObject& make_walker(const std::string& name, Vector3 at) {
-        engine::SceneObject& o = engine::create_object(name);
-        o.transform().set_position(at);
-        o.add_component<engine::Rigidbody>().set_mass(70);
+        engine::SceneObject& o = testing_support::make_body(name, at, 70);
         o.add_component<engine::CapsuleCollider>(0.35f, 1.8f, 1, Vector3{0, 0.9f, 0});
         auto& m = o.add_component<character::CharacterMotor>();
         m.animator = o.add_component<engine::Animator>();

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "kits/touch/touch_input.h"
 #include "support/engine_fixture.h"
+#include "support/physics_fixture.h"
 
 namespace vehicle = kits::vehicle;
 namespace touch = kits::touch;
@@ -19,21 +20,12 @@ using engine::Quaternion;
 using engine::Vector3;
 using vehicle::ControlScheme;
 
+using testing_support::finite;
+using testing_support::flat_distance;
+using testing_support::heading;
+using testing_support::kFrame;
+
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-float flat_distance(Vector3 a, Vector3 b) {
-    return Vector3::distance({a.x, 0, a.z}, {b.x, 0, b.z});
-}
-// Degrees, -180..180: 0 along world forward, 90 along world right.
-float heading(const engine::Transform& t) {
-    const Vector3 f = t.forward();
-    return std::atan2(f.x, f.z) * engine::mathf::kRad2Deg;
-}
 
 // Every test leaves the process-wide scheme as a fresh process has it.
 class SchemeGuard {
@@ -43,19 +35,15 @@ class SchemeGuard {
 
 // A 1 km square ground box whose top is at y = 0 and a fire-truck-sized box standing on it, its origin at
 // the bottom.
-class CarTest : public testing_support::EngineTest {
+class CarTest : public testing_support::GroundTest {
   protected:
-    CarTest() {
-        engine::SceneObject& ground = engine::create_object("Ground");
-        ground.add_component<engine::BoxCollider>(Vector3{1000, 1, 1000}, Vector3{0, -0.5f, 0});
+    CarTest() : GroundTest(1000) {
         truck_ = &make_truck("Truck", {0, 0, 0});
         engine_.run_seconds(0.2, kFrame);  // settle on the ground
     }
 
     engine::SceneObject& make_truck(const std::string& name, Vector3 at) {
-        engine::SceneObject& o = engine::create_object(name);
-        o.transform().set_position(at);
-        o.add_component<engine::Rigidbody>().set_mass(8000);
+        engine::SceneObject& o = testing_support::make_body(name, at, 8000);
         o.add_component<engine::BoxCollider>(Vector3{2.5f, 3, 8}, Vector3{0, 1.5f, 0});
         o.add_component<vehicle::CarController>();
         return o;
@@ -426,8 +414,7 @@ TEST_F(MobileControlsTest, EachSetFeedsTheAxesAndHidingItLetsGo) {
 }
 
 TEST_F(MobileControlsTest, TheTouchButtonsDriveACar) {
-    engine::SceneObject& ground = engine::create_object("Ground");
-    ground.add_component<engine::BoxCollider>(Vector3{200, 1, 200}, Vector3{0, -0.5f, 0});
+    testing_support::make_ground(200);
     engine::SceneObject& truck = engine::create_object("Truck");
     truck.add_component<engine::Rigidbody>().set_mass(8000);
     truck.add_component<engine::BoxCollider>(Vector3{2.5f, 3, 8}, Vector3{0, 1.5f, 0});

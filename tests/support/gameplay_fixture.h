@@ -1,0 +1,35 @@
+// The real gameplay scene set up as the game reaches it: "GamePlay" registered, and the advertising facade
+// and the audio service already up and settled for 2 s, as the splash leaves them. Each test gets its own
+// engine; the fixture opens no scene, so a test still chooses the mode, the level and when to open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "scenes/ads_manager_piece.h"
+#include "scenes/audio_service_piece.h"
+#include "scenes/gameplay_scene.h"
+
+namespace testing_support {
+
+class GameplayTest : public ::testing::Test {
+  protected:
+    // With `stand_ins`, also the "Gameplay" alias and a "Loading" scene holding only "LoadingMarker", so a
+    // scene change the game asks for has somewhere to go.
+    explicit GameplayTest(bool stand_ins = true) {
+        engine::console::clear();
+        e.register_scene("GamePlay", scenes::build_gameplay_scene);
+        if (stand_ins) {
+            e.alias_scene("Gameplay", "GamePlay");
+            e.register_scene("Loading", [] { engine::create_object("LoadingMarker"); });
+        }
+        scenes::build_ads_manager();
+        scenes::build_audio_service();
+        e.run_seconds(2.0, 0.05);
+    }
+
+    engine::Engine e;
+};
+
+}  // namespace testing_support
