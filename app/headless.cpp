@@ -3,8 +3,8 @@
 #include <chrono>
 #include <iostream>
 
-#include "engine/paths.h"
-#include "engine/random.h"
+#include "engine/core/paths.h"
+#include "engine/math/random.h"
 
 namespace app {
 

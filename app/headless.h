@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/cli.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 // The engine's per-frame costs: dispatch, sequences, scene loads.
 #include <benchmark/benchmark.h>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace {
 

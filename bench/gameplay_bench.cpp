@@ -2,7 +2,7 @@
 // the advertising facade and the audio service, on the virtual clock.
 #include <benchmark/benchmark.h>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/core/player_behaviour_status.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"

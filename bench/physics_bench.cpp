@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/physics.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/store.h"
+#include "engine/core/store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "scenes/ads_manager_piece.h"
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "kits/connectivity/connectivity.h"
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #include "scenes/audio_service_piece.h"
 
-#include "engine/audio.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
 #include "game/core/sound_manager.h"
 
 namespace scenes {

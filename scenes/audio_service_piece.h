@@ -6,7 +6,7 @@
 // immutable assets. Must not: play anything (the scenes that follow ask for their music).
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace scenes {
 

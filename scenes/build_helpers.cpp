@@ -1,7 +1,7 @@
 #include "scenes/build_helpers.h"
 
-#include "engine/engine.h"
-#include "engine/layers.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
 
 namespace scenes {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/color.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/math/color.h"
+#include "engine/math/math.h"
+#include "engine/media/render.h"
+#include "engine/ui/ui.h"
 
 namespace scenes {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/layers.h"
-#include "engine/physics.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/math/color.h"
+#include "engine/media/render.h"
+#include "engine/physics/physics.h"
 
 namespace scenes {
 

@@ -6,8 +6,8 @@
 // the scene owns what it creates. Must not: add game behaviour (the jet and the levels drive the fire).
 #pragma once
 
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
 
 namespace scenes {
 

@@ -1,8 +1,8 @@
 #include "scenes/firefighter_equipment_piece.h"
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/layers.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/math/color.h"
 
 namespace scenes {
 

@@ -9,10 +9,10 @@
 // itself, its on-screen controls or any game behaviour.
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/media/render.h"
+#include "engine/ui/ui.h"
 #include "game/world/fire_pipe_handler.h"
 #include "game/world/v_third_person_input.h"
 #include "game/world/water_througer.h"

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/animation.h"
-#include "engine/assets.h"
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/math/math.h"
+#include "engine/media/animation.h"
+#include "engine/media/render.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/assets.h"
+#include "engine/ui/ui.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"
 #include "game/core/single_resposible.h"

@@ -1,8 +1,8 @@
 #include "scenes/loading_scene.h"
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/ui/ui.h"
 #include "game/frontend/loading_scene.h"
 
 namespace scenes {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/layers.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/media/render.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "game/world/target_indicator.h"
 
 namespace scenes {

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "engine/color.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/color.h"
+#include "engine/math/math.h"
 #include "game/core/reach_me.h"
 #include "game/core/single_resposible.h"
 

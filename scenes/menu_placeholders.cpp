@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/ui/ui.h"
 
 namespace scenes {
 

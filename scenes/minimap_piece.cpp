@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/media/render.h"
+#include "engine/ui/ui.h"
 #include "kits/minimap/minimap.h"
 
 namespace scenes {

@@ -11,9 +11,9 @@
 
 #include <array>
 
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
 #include "game/core/single_resposible.h"
 
 namespace scenes {

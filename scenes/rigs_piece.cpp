@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/color.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/math/math.h"
+#include "engine/media/render.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "scenes/build_helpers.h"
 
 namespace scenes {

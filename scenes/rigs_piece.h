@@ -14,9 +14,9 @@
 
 #include <string_view>
 
-#include "engine/animation.h"
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/media/animation.h"
 #include "kits/character/character.h"
 #include "kits/touch/touch_input.h"
 #include "kits/vehicle/vehicle.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/app.h"
-#include "engine/color.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
+#include "engine/platform/app.h"
+#include "engine/ui/ui.h"
 #include "game/frontend/device_checker.h"
 #include "game/frontend/splash.h"
 #include "scenes/ads_manager_piece.h"

@@ -1,7 +1,7 @@
 #include "game/ads/ad_support.h"
 
-#include "engine/console.h"
-#include "engine/format.h"
+#include "engine/core/console.h"
+#include "engine/ui/format.h"
 
 bool RewardAction::run() const {
     if (!callable()) return false;

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/engine.h"
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 #include "kits/ads/ads.h"
 
 // A parameterless reward callback and, optionally, the component it pays into.

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 using kits::consent::ConsentError;
 using kits::consent::ConsentForm;

@@ -22,10 +22,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/sequence.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ad_support.h"
 #include "game/ads/anchored_banner.h"
 #include "game/ads/app_open.h"

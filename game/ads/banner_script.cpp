@@ -1,6 +1,6 @@
 #include "game/ads/banner_script.h"
 
-#include "engine/console.h"
+#include "engine/core/console.h"
 #include "game/ads/ad_support.h"
 #include "game/ads/ads_manager.h"
 

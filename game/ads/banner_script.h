@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/object.h"
-#include "engine/sequence.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "kits/ads/ads.h"
 
 class BannerScript : public engine::Component {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/console.h"
+#include "engine/core/console.h"
 #include "game/ads/ad_support.h"
 #include "game/ads/ads_manager.h"
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/object.h"
-#include "engine/sequence.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "kits/ads/ads.h"
 
 class InterstitalScript : public engine::Component {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/console.h"
+#include "engine/core/console.h"
 #include "game/ads/ads_manager.h"
 
 using kits::ads::AdError;

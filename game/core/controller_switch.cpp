@@ -1,7 +1,7 @@
 #include "game/core/controller_switch.h"
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"

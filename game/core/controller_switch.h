@@ -12,9 +12,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/sequence.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "game/core/single_resposible.h"
 
 // The role values shared by both frameworks' ControllerState enums (also the minimap camera index).

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/core/controller_switch.h"
 #include "game/core/player_behaviour_status.h"
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <variant>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/sequence.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "game/core/single_resposible.h"
 
 // What a side action may be handed. Only a live scene object is acted on; nothing, a component, or a

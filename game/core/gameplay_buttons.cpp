@@ -3,10 +3,10 @@
 #include <limits>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/format.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "engine/ui/format.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/assets.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/format.h"
-#include "engine/input.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/platform/assets.h"
+#include "engine/platform/input.h"
+#include "engine/ui/format.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/player_behaviour_status.h"

@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/animation.h"
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/render.h"
-#include "engine/sequence.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/media/animation.h"
+#include "engine/media/render.h"
+#include "engine/ui/ui.h"
 
 // Adds `coins` to `balance` without overflow and keeps the result in 0..2147483647, so a long play session
 // or a stray negative payment can never wrap the coin balance.

@@ -1,6 +1,6 @@
 #include "game/core/player_behaviour_status.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/core/game_constant.h"
 
 namespace {

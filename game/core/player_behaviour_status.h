@@ -11,8 +11,8 @@
 // MissingReference, which the engine's boundary turns into one error line; steps already done stay done.
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 
 class PlayerBehaviourStatus : public engine::Component {
     ENGINE_METHODS(PlayerBehaviourStatus, engine::Component)

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/input.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "game/core/gameplay_controller.h"
 #include "game/world/target_indicator.h"
 

@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/physics.h"
-#include "engine/sequence.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/physics/physics.h"
 #include "game/core/game_task.h"
 
 namespace PlayerAction {

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/animation.h"
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/media/animation.h"
 #include "game/world/water_througer.h"
 #include "kits/character/character.h"
 #include "kits/minimap/minimap.h"

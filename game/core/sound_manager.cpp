@@ -1,6 +1,6 @@
 #include "game/core/sound_manager.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 ENGINE_METHOD_TABLE(SoundManager) {
     t.method("Main_MenuMusic", &SoundManager::Main_MenuMusic);

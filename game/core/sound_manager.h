@@ -11,10 +11,10 @@
 // turns into one error line; steps already done stay done), or reset the radio's position.
 #pragma once
 
-#include "engine/audio.h"
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/media/audio.h"
+#include "engine/ui/ui.h"
 
 class SoundManager : public engine::Component {
     ENGINE_METHODS(SoundManager, engine::Component)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 ENGINE_METHOD_TABLE(DeviceChecker) {
     t.method("Checker", &DeviceChecker::Checker);

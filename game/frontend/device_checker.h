@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "engine/app.h"
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/platform/app.h"
 
 class DeviceChecker : public engine::Component {
     ENGINE_METHODS(DeviceChecker, engine::Component)

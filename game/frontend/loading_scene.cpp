@@ -1,8 +1,8 @@
 #include "game/frontend/loading_scene.h"
 
-#include "engine/app.h"
-#include "engine/audio.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "engine/platform/app.h"
 #include "game/core/game_constant.h"
 #include "kits/tween/tween.h"
 

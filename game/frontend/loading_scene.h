@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 class LoadingScene : public engine::Component {
     ENGINE_METHODS(LoadingScene, engine::Component)

@@ -1,7 +1,7 @@
 #include "game/frontend/splash.h"
 
-#include "engine/app.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
+#include "engine/platform/app.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 

@@ -8,8 +8,8 @@
 // for any scene but "Loading" (the splash stores no target, so the loading scene's first visit decides).
 #pragma once
 
-#include "engine/object.h"
-#include "engine/sequence.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
 
 class Splash : public engine::Component {
     ENGINE_METHODS(Splash, engine::Component)

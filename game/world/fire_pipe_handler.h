@@ -6,8 +6,8 @@
 // ending that frame's step with one error line).
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 
 class FirePipeHandler : public engine::Component {
     ENGINE_METHODS(FirePipeHandler, engine::Component)

@@ -8,9 +8,9 @@
 // a missing target (without one it does nothing).
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
 
 class FollowCamera : public engine::Component {
     ENGINE_METHODS(FollowCamera, engine::Component)

@@ -9,8 +9,8 @@
 // "Mouse Y" or rotationSpeed for anything.
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 
 class PlayerCameraScript : public engine::Component {
     ENGINE_METHODS(PlayerCameraScript, engine::Component)

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/format.h"
-#include "engine/math.h"
-#include "engine/render.h"
+#include "engine/math/math.h"
+#include "engine/media/render.h"
+#include "engine/ui/format.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 // the image and label (a missing one throws MissingReference, ending that call with one error line).
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 class TargetIndicator : public engine::Component {
     ENGINE_METHODS(TargetIndicator, engine::Component)

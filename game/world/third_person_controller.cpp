@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
 #include "kits/touch/touch_input.h"
 
 namespace {

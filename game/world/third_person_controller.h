@@ -11,11 +11,11 @@
 // line; what the step already changed stays).
 #pragma once
 
-#include "engine/animation.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/physics.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/media/animation.h"
+#include "engine/physics/physics.h"
 
 class ThirdPersonController : public engine::Component {
     ENGINE_METHODS(ThirdPersonController, engine::Component)

@@ -1,6 +1,6 @@
 #include "game/world/v_third_person_input.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "kits/touch/touch_input.h"
 
 ENGINE_METHOD_TABLE(vThirdPersonInput) {}

@@ -16,10 +16,10 @@
 
 #include <string>
 
-#include "engine/handle.h"
-#include "engine/input.h"
-#include "engine/object.h"
-#include "engine/render.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/media/render.h"
+#include "engine/platform/input.h"
 #include "kits/character/character.h"
 
 class vThirdPersonInput : public engine::Component {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/format.h"
-#include "engine/physics.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/format.h"
 
 ENGINE_METHOD_TABLE(WaterThrouger) {
     t.method("WaterThrougherHandler", &WaterThrouger::WaterThrougherHandler);

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 class WaterThrouger : public engine::Component {
     ENGINE_METHODS(WaterThrouger, engine::Component)

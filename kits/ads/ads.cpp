@@ -11,7 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "engine/format.h"
+#include "engine/ui/format.h"
 #include "kits/settings/settings_file.h"
 
 namespace kits::ads {

@@ -55,8 +55,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/events.h"
+#include "engine/core/engine.h"
+#include "engine/core/events.h"
 #include "kits/timers/timer_queue.h"
 
 namespace kits::ads {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace kits::character {
 

@@ -17,11 +17,11 @@
 // body or transform, allocate in a steady step. Main thread only.
 #pragma once
 
-#include "engine/animation.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/physics.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/media/animation.h"
+#include "engine/physics/physics.h"
 
 namespace kits::character {
 

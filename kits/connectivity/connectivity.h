@@ -17,8 +17,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/engine.h"
-#include "engine/object.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
 
 namespace kits::connectivity {
 

@@ -42,7 +42,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "kits/timers/timer_queue.h"
 
 namespace kits::consent {

@@ -29,9 +29,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 namespace kits::daily_rewards {
 

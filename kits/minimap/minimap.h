@@ -18,10 +18,10 @@
 
 #include <optional>
 
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/ui/ui.h"
 
 namespace kits::minimap {
 

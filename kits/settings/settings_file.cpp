@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace kits::settings {
 

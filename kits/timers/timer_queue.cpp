@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace kits::timers {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/console.h"
+#include "engine/core/console.h"
 
 namespace kits::touch {
 

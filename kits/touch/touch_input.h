@@ -31,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/math.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+#include "engine/platform/input.h"
+#include "engine/ui/ui.h"
 
 namespace kits::touch {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/console.h"
+#include "engine/core/console.h"
 
 namespace kits::tween {
 

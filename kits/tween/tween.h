@@ -23,11 +23,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/ui/ui.h"
 
 namespace kits::tween {
 

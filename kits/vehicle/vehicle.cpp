@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "engine/color.h"
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/math/color.h"
 #include "kits/touch/touch_input.h"
 
 namespace kits::vehicle {

@@ -25,11 +25,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/physics.h"
-#include "engine/ui.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 
 namespace kits::vehicle {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace kits::waypoints {
 

@@ -14,8 +14,8 @@
 // What this module must not do: include game code, move anything but its own object, or read real time.
 #pragma once
 
-#include "engine/handle.h"
-#include "engine/object.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 
 namespace kits::waypoints {
 

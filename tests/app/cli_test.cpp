@@ -4,7 +4,7 @@
 
 #include "app/cli.h"
 #include "app/headless.h"
-#include "engine/console.h"
+#include "engine/core/console.h"
 
 namespace {
 

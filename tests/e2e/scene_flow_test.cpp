@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "engine/platform/app.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/sound_manager.h"

@@ -2,8 +2,8 @@
 // equipment are authored, and the shared pose and control-switch helpers act on the real rigs.
 #include <gtest/gtest.h>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "game/core/controller_switch.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "support/engine_fixture.h"
 
 namespace ads = kits::ads;

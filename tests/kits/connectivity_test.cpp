@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "support/engine_fixture.h"
 
 namespace conn = kits::connectivity;

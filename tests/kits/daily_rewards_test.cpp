@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 
 namespace dr = kits::daily_rewards;
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace settings = kits::settings;
 

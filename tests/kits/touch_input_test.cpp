@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/platform/input.h"
+#include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace touch = kits::touch;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/physics.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "kits/touch/touch_input.h"
 #include "support/engine_fixture.h"
 #include "support/physics_fixture.h"

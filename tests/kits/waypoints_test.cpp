@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "support/engine_fixture.h"
 
 namespace wp = kits::waypoints;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace testing_support {
 

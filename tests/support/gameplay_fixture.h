@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"

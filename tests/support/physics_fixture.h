@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "engine/physics.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics.h"
 #include "support/engine_fixture.h"
 
 namespace testing_support {

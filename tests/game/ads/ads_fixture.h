@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "game/ads/ads_manager.h"
 #include "kits/ads/ads.h"
 #include "kits/connectivity/connectivity.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "tests/game/ads/ads_fixture.h"
 
 using ads_testing::AdvertisingTest;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"

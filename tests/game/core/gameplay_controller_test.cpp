@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/assets.h"
-#include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/animation.h"
+#include "engine/media/audio.h"
+#include "engine/media/render.h"
+#include "engine/platform/assets.h"
+#include "engine/platform/input.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/player_behaviour_status.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/math.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
 #include "game/core/game_constant.h"
-#include "tests/support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 using engine::Quaternion;
 using engine::Ref;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/layers.h"
-#include "engine/physics.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/media/animation.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/input.h"
+#include "engine/ui/ui.h"
 #include "game/core/gameplay_controller.h"
 #include "game/world/target_indicator.h"
 #include "scenes/marker_piece.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/engine.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "support/engine_fixture.h"
 
 using engine::AudioPlay;
 using engine::AudioService;

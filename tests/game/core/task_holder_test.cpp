@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/animation.h"
+#include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/platform/app.h"
 #include "support/engine_fixture.h"
 
 namespace {

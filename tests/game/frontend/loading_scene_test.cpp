@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/media/audio.h"
+#include "engine/platform/assets.h"
+#include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
 
 namespace fs = std::filesystem;

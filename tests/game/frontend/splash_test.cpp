@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/platform/app.h"
+#include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
 #include "scenes/ads_manager_piece.h"
 #include "support/engine_fixture.h"

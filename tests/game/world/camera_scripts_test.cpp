@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/math.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
 #include "game/world/follow_camera.h"
 #include "game/world/player_camera_script.h"
 #include "kits/touch/touch_input.h"
-#include "tests/support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 using engine::Quaternion;
 using engine::SceneObject;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+#include "support/engine_fixture.h"
 
 using engine::Quaternion;
 using engine::SceneObject;

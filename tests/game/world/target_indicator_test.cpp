@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/ui.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/core/engine.h"
+#include "engine/media/render.h"
+#include "engine/ui/ui.h"
+#include "support/engine_fixture.h"
 
 using engine::SceneObject;
 using engine::Vector2;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/audio.h"
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "engine/physics.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+#include "engine/media/animation.h"
+#include "engine/media/audio.h"
+#include "engine/physics/physics.h"
 #include "kits/touch/touch_input.h"
-#include "tests/support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 using engine::Quaternion;
 using engine::SceneObject;

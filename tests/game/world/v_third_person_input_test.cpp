@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/math.h"
-#include "engine/physics.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+#include "engine/media/render.h"
+#include "engine/physics/physics.h"
 #include "kits/character/character.h"
 #include "kits/touch/touch_input.h"
-#include "tests/support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 using engine::SceneObject;
 using engine::Vector3;

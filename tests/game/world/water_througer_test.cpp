@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/layers.h"
-#include "engine/physics.h"
-#include "engine/sequence.h"
-#include "engine/ui.h"
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/sequence.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "scenes/fire_prop_piece.h"
-#include "tests/support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 using engine::SceneObject;
 using engine::Vector3;
