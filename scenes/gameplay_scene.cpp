@@ -265,10 +265,10 @@ void build_gameplay_scene() {
     // --- Level slots ---------------------------------------------------------------------------------
     auto slots = [&](const std::string& holder_name, const std::string& prefix,
                      engine::Array<Ref<SceneObject>>& field) {
-        SceneObject& holder = empty_object(holder_name, {0, 0, 0});
-        controller.Modes.push_back(holder.ref());
+        SceneObject& mode_holder = empty_object(holder_name, {0, 0, 0});
+        controller.Modes.push_back(mode_holder.ref());
         for (int i = 1; i <= kLevelsPerMode; ++i) {
-            SceneObject& level = empty_object(prefix + std::to_string(i), {0, 0, 0}, &holder);
+            SceneObject& level = empty_object(prefix + std::to_string(i), {0, 0, 0}, &mode_holder);
             level.set_active(false);
             field.push_back(level.ref());
         }

@@ -109,7 +109,8 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
     SceneObject& cam = rig_camera("TruckCamera", {0, 6, -12});
     auto& follow = cam.add_component<kits::vehicle::CarCamera>();
     for (int i = 0; i < count; ++i) {
-        SceneObject& truck = empty_object("FireTruck_" + std::to_string(i + 1), {8.0f + 5.0f * i, 0, 0});
+        SceneObject& truck =
+            empty_object("FireTruck_" + std::to_string(i + 1), {8.0f + 5.0f * static_cast<float>(i), 0, 0});
         put_on_layer(truck, "Vehicle");
         auto& body = truck.add_component<engine::Rigidbody>();
         body.set_mass(8000);

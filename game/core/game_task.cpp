@@ -6,11 +6,11 @@
 #include "game/core/controller_switch.h"
 #include "game/core/player_behaviour_status.h"
 
-engine::Sequence TaskHolder::changePlayerBehaviour(ControllerState state,
+engine::Sequence TaskHolder::changePlayerBehaviour(ControllerState role,
                                                    engine::Ref<engine::Transform> spawnPoin) {
     // The holder is copied now, so the switch never reaches back into a marker that may be gone by the
     // time its fade ends.
-    return switch_controller(static_cast<int>(state), std::move(spawnPoin), resposible);
+    return switch_controller(static_cast<int>(role), std::move(spawnPoin), resposible);
 }
 
 void TaskHolder::character_Extingushing(bool active, bool canMove) {

@@ -36,9 +36,9 @@ class GameTask : public engine::Component {
     // The role asked for by the latest switch; written by the caller just before it; never read.
     ControllerState state = ControllerState::thirdperson;
 
-    // The change of control to `state` at `spawnPoin` (2 s of game time, see switch_controller). Run it
+    // The change of control to `role` at `spawnPoin` (2 s of game time, see switch_controller). Run it
     // inside a started sequence.
-    virtual engine::Sequence changePlayerBehaviour(ControllerState state,
+    virtual engine::Sequence changePlayerBehaviour(ControllerState role,
                                                    engine::Ref<engine::Transform> spawnPoin) = 0;
     // The hose pose (see set_hose_pose); `canMove` false also stops walking. Immediate.
     virtual void character_Extingushing(bool active, bool canMove = true) = 0;
@@ -56,7 +56,7 @@ class GameTask : public engine::Component {
 // each reads `resposible` when it is called. Only subclasses (ReachMe) are instantiated.
 class TaskHolder : public GameTask {
   public:
-    engine::Sequence changePlayerBehaviour(ControllerState state,
+    engine::Sequence changePlayerBehaviour(ControllerState role,
                                            engine::Ref<engine::Transform> spawnPoin) override;
     void character_Extingushing(bool active, bool canMove = true) override;
     void Pickup_Object(bool isPickup) override;

@@ -406,7 +406,7 @@ TEST(TweenEase, EveryCurveRunsFromZeroToOneInsideTheRange) {
         EXPECT_EQ(tw::apply_ease(ease, NAN), 0.0f);
         float prev = 0;
         for (int i = 1; i < 100; ++i) {
-            const float v = tw::apply_ease(ease, i / 100.0f);
+            const float v = tw::apply_ease(ease, static_cast<float>(i) / 100.0f);
             EXPECT_GE(v, prev);
             EXPECT_LE(v, 1.0f);
             prev = v;

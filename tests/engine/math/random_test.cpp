@@ -126,7 +126,7 @@ TEST(PerlinNoiseTest, StaysInRangeAndIsHalfOnLattice) {
     float hi = 0;
     for (int i = -200; i <= 200; ++i) {
         for (int j = -200; j <= 200; ++j) {
-            const float n = perlin_noise(i * 0.137f, j * 0.291f);
+            const float n = perlin_noise(static_cast<float>(i) * 0.137f, static_cast<float>(j) * 0.291f);
             ASSERT_GE(n, 0.0f);
             ASSERT_LE(n, 1.0f);
             lo = std::min(lo, n);

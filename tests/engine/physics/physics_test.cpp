@@ -892,7 +892,7 @@ TEST_F(PhysicsTest, KinematicBodiesPushDynamicOnesAndFollowTheirPath) {
     SceneObject& crate = box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
     crate.get_component<Collider>()->set_friction(0);
     for (int i = 1; i <= 100; ++i) {
-        kin.move_position({-2 + 0.04f * i, 0.5f, 0});
+        kin.move_position({-2 + 0.04f * static_cast<float>(i), 0.5f, 0});
         run(1);
     }
     EXPECT_TRUE(near(pusher.transform().position(), {2, 0.5f, 0}, 1e-4f));

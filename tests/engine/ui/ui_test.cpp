@@ -581,7 +581,8 @@ TEST_F(UiTest, ScrollViewClampsItsPositionAndClipsWhatIsOutOfView) {
     UiRect& content = ui::create_element("Content", view.object());
     content.set_size({300, 1000});
     for (int i = 0; i < 10; ++i)
-        button("Level" + std::to_string(i), content.object(), {0, 900.0f - 100.0f * i}, {300, 100});
+        button("Level" + std::to_string(i), content.object(), {0, 900.0f - 100.0f * static_cast<float>(i)},
+               {300, 100});
     sv.set_content(&content);
 
     auto shown = [] {

@@ -195,7 +195,7 @@ TEST(ReachMeReached, ASecondEntryDuringTheFadesIsEndedWhenTheFirstSwitchesTheMar
 TEST(ReachMeReached, OneBackspaceReachesEveryActiveMarkerAndNoInactiveOne) {
     MarkerStage s;
     std::vector<ReachMe*> active;
-    for (int i = 0; i < 3; ++i) active.push_back(&s.marker({10.0f * i, 0, 0}));
+    for (int i = 0; i < 3; ++i) active.push_back(&s.marker({10.0f * static_cast<float>(i), 0, 0}));
     ReachMe& idle = *scenes::build_marker({0, 0, 50}, 2).get_component<ReachMe>();
 
     s.backspace();
