@@ -43,7 +43,8 @@ Town build_town(float height) {
     int made = 0;
     for (int r = 0; r < rows && made < kBuildings; ++r)
         for (int c = 0; c < columns && made < kBuildings; ++c, ++made) {
-            const float x = -kTown / 2 + (c + 0.5f) * cell_x, z = -kTown / 2 + (r + 0.5f) * cell_z;
+            const float x = -kTown / 2 + (static_cast<float>(c) + 0.5f) * cell_x,
+                        z = -kTown / 2 + (static_cast<float>(r) + 0.5f) * cell_z;
             SceneObject& b = create_object("building");
             const float h = rng.range(4, 30);
             b.transform().set_position({x, h / 2, z});
