@@ -1,0 +1,149 @@
+// Pairs: the broad phase (sweep of loose colliders, tree queries), the narrow phase of each candidate,
+// and the table that remembers overlapping pairs between steps.
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+PairRecord& PairTable::touch(uint64_t key, bool& inserted) {
+    if ((used_ + 1) * 2 > slots_.size()) rehash();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = mix(key) & mask;
+    std::size_t gone = SIZE_MAX;
+    for (;;) {
+        const uint64_t k = slots_[i].key;
+        if (k == key) {
+            inserted = false;
+            return slots_[i];
+        }
+        if (k == kEmpty) break;
+        if (k == kGone && gone == SIZE_MAX) gone = i;
+        i = (i + 1) & mask;
+    }
+    if (gone != SIZE_MAX) {
+        i = gone;
+    } else {
+        ++used_;
+    }
+    ++live_;
+    slots_[i] = PairRecord{};
+    slots_[i].key = key;
+    inserted = true;
+    return slots_[i];
+}
+
+void PairTable::purge() {
+    for (auto& r : slots_)
+        if (holds(r) && r.ended) {
+            r.key = kGone;
+            --live_;
+        }
+}
+
+void PairTable::rehash() {
+    std::size_t cap = 64;
+    while (cap < 4 * (live_ + 1)) cap *= 2;
+    spare_.assign(cap, PairRecord{});
+    const std::size_t mask = cap - 1;
+    for (const auto& r : slots_) {
+        if (!holds(r)) continue;
+        std::size_t i = mix(r.key) & mask;
+        while (spare_[i].key != kEmpty) i = (i + 1) & mask;
+        spare_[i] = r;
+    }
+    slots_.swap(spare_);
+    used_ = live_;
+    ++moves_;
+}
+
+}  // namespace physics_detail
+
+PairRecord& PhysicsWorld::State::record(const Slot& A, const Slot& B, PairKind kind, Vector3 point,
+                                        Vector3 normal, Vector3 velocity) {
+    const bool swap = A.serial > B.serial;
+    const Slot& lo = swap ? B : A;
+    const Slot& hi = swap ? A : B;
+    const uint64_t key =
+        (uint64_t{lo.serial} << 32 | hi.serial) | (kind == kContactPair ? uint64_t{1} << 63 : 0);
+    bool inserted = false;
+    PairRecord& r = pairs.touch(key, inserted);
+    if (inserted) {
+        r.a = lo.collider;
+        r.b = hi.collider;
+        r.serial_a = lo.serial;
+        r.serial_b = hi.serial;
+        r.kind = kind;
+        r.is_new = true;
+    }
+    r.seen = step_id;
+    r.point = point;
+    r.normal = swap ? -normal : normal;
+    r.velocity = swap ? -velocity : velocity;
+    return r;
+}
+
+void PhysicsWorld::State::consider(uint32_t ia, uint32_t ib) {
+    const Slot& A = slots[ia];
+    const Slot& B = slots[ib];
+    Rigidbody* ra = A.body;
+    Rigidbody* rb = B.body;
+    if (ra == rb) return;              // the same body, or both static
+    if (quiet(A) && quiet(B)) return;  // nothing there can have changed; the pair records stand
+    const Collider& ca = *A.collider;
+    const Collider& cb = *B.collider;
+    if (!((matrix[ca.object().layer() & 31] >> (cb.object().layer() & 31)) & 1u)) return;
+    const bool trigger = ca.trigger_ || cb.trigger_;
+    const bool dyn_a = ra && !ra->kinematic_, dyn_b = rb && !rb->kinematic_;
+    if (!trigger && !dyn_a && !dyn_b) return;
+    if (ca.destroyed() || cb.destroyed()) return;
+    geom::Manifold m;
+    if (!geom::collide(A.shape, B.shape, trigger ? 0.0f : kSkin, m)) return;
+    if (trigger) {
+        if (m.separation < 0) record(A, B, kTriggerPair, m.points[0], m.normal, {});
+        return;
+    }
+    const int32_t sa = ra ? ra->index_ : static_cast<int32_t>(bodies.size());
+    const int32_t sb = rb ? rb->index_ : static_cast<int32_t>(bodies.size());
+    Vector3 point = m.points[0];
+    for (int k = 1; k < m.count; ++k) point += m.points[k];
+    point *= 1.0f / static_cast<float>(m.count);
+    const SolverBody& SA = sbodies[static_cast<std::size_t>(sa)];
+    const SolverBody& SB = sbodies[static_cast<std::size_t>(sb)];
+    const Vector3 va = SA.v + cross(SA.w, point - SA.com);
+    const Vector3 vb = SB.v + cross(SB.w, point - SB.com);
+    const PairRecord& r = record(A, B, kContactPair, point, m.normal, va - vb);
+    const float mu = 0.5f * (A.collider->friction_ + B.collider->friction_);
+    const float e = std::max(A.collider->restitution_, B.collider->restitution_);
+    add_solver_points(sa, sb, m, mu, e, r, A.serial > B.serial);
+}
+
+void PhysicsWorld::State::find_pairs() {
+    // Sweep the loose colliders along x; their order barely changes between steps, so insertion
+    // sort costs about one pass.
+    for (LooseEntry& e : loose) e.box = slots[e.slot].box;
+    for (std::size_t i = 1; i < loose.size(); ++i) {
+        const LooseEntry e = loose[i];
+        std::size_t j = i;
+        while (j > 0 && loose[j - 1].box.min.x > e.box.min.x) {
+            loose[j] = loose[j - 1];
+            --j;
+        }
+        loose[j] = e;
+    }
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+        const Aabb& bi = loose[i].box;
+        for (std::size_t j = i + 1; j < loose.size() && loose[j].box.min.x <= bi.max.x; ++j) {
+            const Aabb& bj = loose[j].box;
+            if (bj.min.y <= bi.max.y && bj.max.y >= bi.min.y && bj.min.z <= bi.max.z && bj.max.z >= bi.min.z)
+                consider(loose[i].slot, loose[j].slot);
+        }
+        const Rigidbody* body = slots[loose[i].slot].body;
+        if (body && !body->asleep_) {
+            const uint32_t self = loose[i].slot;
+            settled_overlapping(bi, [&](uint32_t other) { consider(self, other); });
+        }
+    }
+}
+
+}  // namespace engine
