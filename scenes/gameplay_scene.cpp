@@ -14,6 +14,7 @@
 #include "game/core/player_behaviour_status.h"
 #include "game/core/single_resposible.h"
 #include "scenes/build_helpers.h"
+#include "scenes/checkpoint_course_piece.h"
 #include "scenes/firefighter_equipment_piece.h"
 #include "scenes/minimap_piece.h"
 #include "scenes/rigs_piece.h"
@@ -121,6 +122,7 @@ void build_gameplay_scene() {
 
     // The three rigs with their cameras; their on-screen controls lie under the panels built below.
     const RigPieces pieces = build_player_rigs(canvas);
+    build_checkpoint_course(pieces.helicopter_arrow);
 
     // Instruction panel: the level types into its text; the close button hides both and clears the text.
     engine::UiRect& instruction = element("InstructionPanel", canvas, {0, -230}, {1200, 170}, kTop);

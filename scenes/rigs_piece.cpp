@@ -6,9 +6,13 @@
 #include "engine/core/engine.h"
 #include "engine/math/color.h"
 #include "engine/math/math.h"
+#include "engine/media/audio.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "game/world/control_panel.h"
+#include "game/world/follow_target_camera.h"
+#include "game/world/ui_game_controller.h"
 #include "scenes/build_helpers.h"
 
 namespace scenes {
@@ -45,12 +49,6 @@ SceneObject& control(const std::string& name, SceneObject& set, Vector2 center, 
     engine::UiRect& r = element(name, set, center, size, anchor);
     r.object().add_component<engine::Image>(sprite).set_color(kControlFace);
     return r.object();
-}
-
-touch::HoldButton& hold_button(const std::string& name, SceneObject& set, Vector2 center, Vector2 anchor,
-                               std::string_view axis, float value) {
-    return control(name, set, center, {180, 180}, anchor, name)
-        .add_component<touch::HoldButton>(std::string(axis), value);
 }
 
 // --- The three rigs ----------------------------------------------------------------------------------
@@ -128,39 +126,124 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
     out.truck_controls = controls;
 }
 
+// A drawn part of the helicopter: a shape on a child, no collider.
+SceneObject& part(const std::string& name, engine::ShapeKind kind, Vector3 size, Color color, Vector3 at,
+                  SceneObject& parent, Vector3 euler = {}) {
+    SceneObject& o = world_object(name, kind, size, color, at, &parent);
+    o.transform().set_local_euler_angles(euler);
+    return o;
+}
+
+// A rotor: a blade on the rotor object and a second one across it on a child, both turned by the rotor.
+HeliRotorController& rotor(const std::string& name, Vector3 at, Vector3 blade, Vector3 cross,
+                           HeliRotorController::Axis axis, SceneObject& heli) {
+    const Color metal = Color::from_rgba8(40, 40, 44);
+    SceneObject& r = part(name, engine::ShapeKind::Box, blade, metal, at, heli);
+    part(name + "Blade", engine::ShapeKind::Box, cross, metal, {}, r);
+    auto& spin = r.add_component<HeliRotorController>();
+    spin.RotateAxis = axis;
+    return spin;
+}
+
+UIPointerHandler& heli_button(const std::string& name, const std::string& label, SceneObject& set,
+                              Vector2 center, Vector2 anchor) {
+    SceneObject& b = control(name, set, center, {180, 180}, anchor, name);
+    text("Label", b, label, {0, 0}, {170, 80}, 40);
+    return b.add_component<UIPointerHandler>();
+}
+
 void build_helicopter(RigPieces& out, SceneObject& canvas) {
+    const Color red = Color::from_rgba8(200, 40, 40);
     SceneObject& heli = empty_object("Helicopter_1", {-15, 0, 0});
     put_on_layer(heli, "Vehicle");
-    heli.add_component<engine::Rigidbody>().set_mass(2500);
-    heli.add_component<engine::BoxCollider>(Vector3{3, 3, 10}, Vector3{0, 1.5f, 0});
-    world_object("Fuselage", engine::ShapeKind::Capsule, {3, 3, 10}, Color::from_rgba8(200, 40, 40),
-                 {0, 1.5f, 0}, &heli);
+    // Every flight force is per unit mass, so the mass only matters against other bodies. Drag 1 gives a
+    // cruise of about 14 m/s and damps the climb; angular drag 1.5 holds the turn near 30 degrees a second
+    // to the left and 50 to the right (the right button adds its own torque) in a hover. Roll and pitch
+    // are the controller's tilt alone, so contacts never tip the body over.
+    auto& body = heli.add_component<engine::Rigidbody>();
+    body.set_mass(kHelicopterMass);
+    body.set_drag(kHelicopterDrag);
+    body.set_angular_drag(kHelicopterAngularDrag);
+    body.set_constraints(engine::freeze::kRotationX | engine::freeze::kRotationZ);
+    // The cabin only: the tail boom stays out of the turning inertia.
+    heli.add_component<engine::BoxCollider>(Vector3{2.4f, 2.4f, 6}, Vector3{0, 1.2f, 0});
+    part("Fuselage", engine::ShapeKind::Capsule, {2.6f, 6.4f, 2.6f}, red, {0, 1.35f, 0}, heli, {90, 0, 0});
+    part("TailBoom", engine::ShapeKind::Box, {0.5f, 0.5f, 5}, red, {0, 1.9f, -5}, heli);
+    part("TailFin", engine::ShapeKind::Box, {0.2f, 1.4f, 1}, red, {0, 2.6f, -7.2f}, heli);
+    for (float x : {-1.1f, 1.1f})
+        part(x < 0 ? "SkidLeft" : "SkidRight", engine::ShapeKind::Box, {0.15f, 0.15f, 4.5f},
+             Color::from_rgba8(60, 60, 64), {x, 0.08f, 0}, heli);
+    auto& main_rotor = rotor("MainRotor", {0, 2.75f, 0}, {11, 0.08f, 0.45f}, {0.45f, 0.08f, 11},
+                             HeliRotorController::Axis::Y, heli);
+    auto& tail_rotor = rotor("TailRotor", {0.35f, 1.9f, -7.3f}, {0.08f, 2, 0.3f}, {0.08f, 0.3f, 2},
+                             HeliRotorController::Axis::X, heli);
+
+    // The course's arrow rides in front of the cabin, where the camera behind sees it.
+    SceneObject& arrow = part("Arrow", engine::ShapeKind::Box, {0.3f, 0.3f, 2.4f},
+                              Color::from_rgba8(250, 210, 30), {0, 3.8f, 2.5f}, heli);
+    part("ArrowHead", engine::ShapeKind::Box, {1, 0.3f, 0.6f}, Color::from_rgba8(250, 210, 30), {0, 0, 1.2f},
+         arrow);
+    auto& look = arrow.add_component<LookAtTargetController>();
+
+    auto& sound = heli.add_component<engine::AudioSource>(engine::make_clip("HelicopterEngine", 4));
+    sound.set_loop(true);
+    sound.set_play_on_wake(true);
+    auto& flight = heli.add_component<HelicopterController>();
+    flight.Arrow = arrow.ref();
+    flight.HelicopterSound = sound;
+    flight.HelicopterModel = body;
+    flight.MainRotorController = main_rotor;
+    flight.SubRotorController = tail_rotor;
+    heli.add_component<ControlPanel>();
     heli.set_active(false);
     out.helicopters.push_back(heli.ref());
+    out.helicopter_controller = flight;
+    out.helicopter_arrow = look;
 
-    SceneObject& cam = rig_camera("HelicopterCamera", {0, 12, -20});
-    auto& orbit = cam.add_component<kits::character::OrbitCamera>();
-    orbit.target = heli.transform();
-    orbit.distance = 18;
-    orbit.height = 3;
-    orbit.pitch = 14;
+    // The camera holder eases onto the helicopter and its heading; the view behind and above it is a child.
+    SceneObject& cam = empty_object("HelicopterCamera", heli.transform().position());
+    cam.add_component<FollowTargetCamera>().Target = heli.transform();
+    SceneObject& view = rig_camera("HelicopterView", {});
+    view.transform().set_parent(&cam.transform(), false);
+    view.transform().set_local_position({0, 8, -20});
+    view.transform().set_local_euler_angles({14, 0, 0});
     out.helicopter_camera = cam.ref();
 
-    // Placeholder assignments until the flight is wired: lift on its own axis, the stick on the touch axes.
     SceneObject& ui = control_set("HelicopterControls", canvas);
     out.helicopter_buttons.resize(kHelicopterButtonCount);
-    out.helicopter_buttons[kLiftUp] =
-        hold_button("Btn_Heli_Up", ui, {-160, 360}, kBottomRight, kHelicopterLiftAxis, 1);
-    out.helicopter_buttons[kLiftDown] =
-        hold_button("Btn_Heli_Down", ui, {-160, 140}, kBottomRight, kHelicopterLiftAxis, -1);
-    out.helicopter_buttons[kForward] =
-        hold_button("Btn_Heli_Forward", ui, {330, 370}, kBottomLeft, touch::kVertical, 1);
-    out.helicopter_buttons[kBack] =
-        hold_button("Btn_Heli_Back", ui, {330, 130}, kBottomLeft, touch::kVertical, -1);
-    out.helicopter_buttons[kLeft] =
-        hold_button("Btn_Heli_Left", ui, {150, 250}, kBottomLeft, touch::kHorizontal, -1);
-    out.helicopter_buttons[kRight] =
-        hold_button("Btn_Heli_Right", ui, {510, 250}, kBottomLeft, touch::kHorizontal, 1);
+    out.helicopter_buttons[kLiftUp] = heli_button("Btn_Heli_Up", "UP", ui, {-160, 360}, kBottomRight);
+    out.helicopter_buttons[kLiftDown] = heli_button("Btn_Heli_Down", "DOWN", ui, {-160, 140}, kBottomRight);
+    out.helicopter_buttons[kForward] = heli_button("Btn_Heli_Forward", "FWD", ui, {330, 370}, kBottomLeft);
+    out.helicopter_buttons[kBack] = heli_button("Btn_Heli_Back", "BACK", ui, {330, 130}, kBottomLeft);
+    out.helicopter_buttons[kLeft] = heli_button("Btn_Heli_Left", "LEFT", ui, {150, 250}, kBottomLeft);
+    out.helicopter_buttons[kRight] = heli_button("Btn_Heli_Right", "RIGHT", ui, {510, 250}, kBottomLeft);
+    flight.LiftUp = out.helicopter_buttons[kLiftUp];
+    flight.LiftDown = out.helicopter_buttons[kLiftDown];
+    flight.Farword = out.helicopter_buttons[kForward];
+    flight.Back = out.helicopter_buttons[kBack];
+    flight.Left = out.helicopter_buttons[kLeft];
+    flight.Right = out.helicopter_buttons[kRight];
+
+    // The information panel, open when the controls first come on; it covers none of the hold buttons.
+    auto& info = ui.add_component<UIGameController>();
+    const engine::Ref<engine::Component> target(info);
+    info.EngineForceView = text("EngineForceView", ui, "Engine", {-160, 490}, {260, 60}, 36, kBottomRight);
+    engine::Button& info_button = button("Btn_Info", ui, "i", {90, -170}, {100, 100}, kTopLeft);
+    info_button.bind(target, "ShowInfo");
+    info.InfoButton = info_button.object().ref();
+    engine::Button& restart = button("Btn_HeliRestart", ui, "R", {220, -170}, {100, 100}, kTopLeft);
+    restart.bind(target, "RestartGame");
+    info.RestartButton = restart.object().ref();
+    engine::UiRect& panel = element("InfoPanel", ui, {400, -465}, {640, 280}, kTopLeft);
+    panel.object().add_component<engine::Image>("window").set_color(Color::from_rgba8(36, 40, 56, 230));
+    text("Title", panel.object(), "Helicopter", {0, -40}, {600, 60}, 44, kTop);
+    engine::Text& how = text("HowToFly", panel.object(),
+                             "Hold UP to lift off and DOWN to sink.\nFWD flies on, LEFT and RIGHT turn.\n"
+                             "Follow the arrow through the rings.",
+                             {0, -20}, {600, 170}, 30);
+    how.set_alignment(engine::TextAlign::Left);
+    button("Btn_InfoClose", panel.object(), "X", {-40, -40}, {64, 64}, kTopRight).bind(target, "HideInfo");
+    info.InfoPanel = panel.object().ref();
     out.helicopter_ui = ui.ref();
 }
 

@@ -9,7 +9,7 @@
 //
 // Ownership: everything belongs to the scene being built; RigPieces only holds checked references. Must
 // not: hold game logic, switch any rig on (every rig, camera and control set starts inactive), or read the
-// store. The helicopter's flight controller and the firefighter's input component are added elsewhere.
+// store. The firefighter's input component is added elsewhere.
 #pragma once
 
 #include <string_view>
@@ -17,6 +17,9 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/media/animation.h"
+#include "game/world/helicopter_controller.h"
+#include "game/world/look_at_target_controller.h"
+#include "game/world/ui_pointer_handler.h"
 #include "kits/character/character.h"
 #include "kits/touch/touch_input.h"
 #include "kits/vehicle/vehicle.h"
@@ -26,12 +29,16 @@ namespace scenes {
 // Key codes of the firefighter's two rotate buttons (turn right, turn left while walking is off).
 inline constexpr int kRotateRightKey = 114;  // R
 inline constexpr int kRotateLeftKey = 101;   // E
-// The axis the helicopter's up and down buttons hold (+1 up, -1 down) until its flight is wired.
-inline constexpr std::string_view kHelicopterLiftAxis = "Lift";
+// The helicopter's body: mass (kg), drag and angular drag (per second); see build_helicopter.
+inline constexpr float kHelicopterMass = 2500;
+inline constexpr float kHelicopterDrag = 1;
+inline constexpr float kHelicopterAngularDrag = 1.5f;
 // Trucks build_player_rigs makes at most.
 inline constexpr int kMaxTrucks = 8;
 
-// The helicopter's six hold buttons, in the order RigPieces::helicopter_buttons holds them.
+// The helicopter's six hold buttons, in the order RigPieces::helicopter_buttons holds them. On the canvas
+// they are "Btn_Heli_Up" and "Btn_Heli_Down" at the bottom right, "Btn_Heli_Forward", "Btn_Heli_Back",
+// "Btn_Heli_Left" and "Btn_Heli_Right" as a cross at the bottom left.
 enum HelicopterButton : int {
     kLiftUp = 0,
     kLiftDown,
@@ -62,11 +69,16 @@ struct RigPieces {
     engine::Ref<kits::vehicle::MobileControls> truck_controls;
 
     // --- Helicopter
-    engine::Array<engine::Ref<engine::SceneObject>> helicopters;  // Rigidbody, BoxCollider, Shape
-    engine::Ref<engine::SceneObject> helicopter_camera;           // Camera tagged "MainCamera", OrbitCamera
-    engine::Ref<engine::SceneObject> helicopter_ui;               // "HelicopterControls"
+    // Rigidbody, BoxCollider, HelicopterController, ControlPanel, engine sound; rotors and arrow below.
+    engine::Array<engine::Ref<engine::SceneObject>> helicopters;
+    engine::Ref<HelicopterController> helicopter_controller;
+    // The checkpoint course's arrow, a child of the helicopter; no target until a course is built.
+    engine::Ref<LookAtTargetController> helicopter_arrow;
+    // FollowTargetCamera; its child "HelicopterView" is the Camera tagged "MainCamera".
+    engine::Ref<engine::SceneObject> helicopter_camera;
+    engine::Ref<engine::SceneObject> helicopter_ui;  // "HelicopterControls", with its UIGameController
     // Indexed by HelicopterButton.
-    engine::Array<engine::Ref<kits::touch::HoldButton>> helicopter_buttons;
+    engine::Array<engine::Ref<UIPointerHandler>> helicopter_buttons;
 };
 
 // Builds the three rigs in the scene being built (or the active scene), their controls under `canvas`,

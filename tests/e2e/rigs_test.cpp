@@ -109,6 +109,7 @@ TEST_F(RigsTest, TheSwitcherPutsExactlyOneRigWithItsCameraAndControlsAtTheSpawn)
         int truck;  // stored truck index
         std::function<void(engine::Ref<engine::Transform>)> activate;
         Names expected;
+        const char* view = nullptr;  // the camera object under the rig's camera holder, when it has one
     };
     auto truck = [&](engine::Ref<engine::Transform> s) { rigs().ActiveTruck(s); };
     const std::vector<Case> cases = {
@@ -122,7 +123,8 @@ TEST_F(RigsTest, TheSwitcherPutsExactlyOneRigWithItsCameraAndControlsAtTheSpawn)
         {"helicopter",
          1,
          [&](engine::Ref<engine::Transform> s) { rigs().ActiveHelicopter(s); },
-         {"Helicopter_1", "HelicopterCamera", "HelicopterControls"}},
+         {"Helicopter_1", "HelicopterCamera", "HelicopterControls"},
+         "HelicopterView"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,9 +133,10 @@ TEST_F(RigsTest, TheSwitcherPutsExactlyOneRigWithItsCameraAndControlsAtTheSpawn)
         e.step(kFrame);
         EXPECT_EQ(on(), c.expected);
         SceneObject& rig = object(c.expected[0]);
-        SceneObject& camera = object(c.expected[1]);
+        SceneObject& camera = c.view ? under(object(c.expected[1]), c.view) : object(c.expected[1]);
         expect_at_spawn(rig);
-        // Its camera is the one the screen shows, close behind it and looking its way.
+        // Its camera is the one the screen shows, close behind it and looking its way once it has eased in.
+        e.run_seconds(3.0, kFrame);
         ASSERT_NE(engine::Camera::main_camera(), nullptr);
         EXPECT_EQ(&engine::Camera::main_camera()->object(), &camera);
         const Vector3 to_rig = rig.transform().position() - camera.transform().position();
