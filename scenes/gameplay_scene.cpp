@@ -16,6 +16,7 @@
 #include "scenes/build_helpers.h"
 #include "scenes/checkpoint_course_piece.h"
 #include "scenes/firefighter_equipment_piece.h"
+#include "scenes/levels/level_kit.h"
 #include "scenes/minimap_piece.h"
 #include "scenes/rigs_piece.h"
 
@@ -119,6 +120,11 @@ void build_gameplay_scene() {
     button("PauseButton", canvas, "II", {-80, -70}, {120, 120}, kTopRight).bind(target, "Pause_Btn");
     button("RadioButton", canvas, "Radio", {-240, -70}, {160, 120}, kTopRight, kButtonQuiet)
         .bind(target, "Radio_BTN");
+
+    // The levels' marker pointers lie under the controls and panels built below and never take the pointer.
+    engine::UiRect& pointers = engine::ui::create_element("LevelPointers", canvas);
+    pointers.fill_parent();
+    pointers.set_hit_target(false);
 
     // The three rigs with their cameras; their on-screen controls lie under the panels built below.
     const RigPieces pieces = build_player_rigs(canvas);
@@ -265,7 +271,9 @@ void build_gameplay_scene() {
     holder.Map = build_minimap(canvas, minimap);
 
     // --- Level slots ---------------------------------------------------------------------------------
-    auto slots = [&](const std::string& holder_name, const std::string& prefix,
+    // Each slot is filled by its level's builder; its objects live under it, so only the chosen level's
+    // markers, fires and cut-scenes are ever active.
+    auto slots = [&](const std::string& holder_name, const std::string& prefix, levels::LevelMode mode,
                      engine::Array<Ref<SceneObject>>& field) {
         SceneObject& mode_holder = empty_object(holder_name, {0, 0, 0});
         controller.Modes.push_back(mode_holder.ref());
@@ -273,10 +281,12 @@ void build_gameplay_scene() {
             SceneObject& level = empty_object(prefix + std::to_string(i), {0, 0, 0}, &mode_holder);
             level.set_active(false);
             field.push_back(level.ref());
+            levels::LevelContext ctx{level, pointers.object(), Ref<SingleResposible>(holder), mode, i - 1};
+            if (const levels::LevelBuilder build = levels::level_builder(mode, i - 1)) build(ctx);
         }
     };
-    slots("Levels", "Level_", controller.Levels);
-    slots("BuildingLevels", "BLevel_", controller.BuildingLevels);
+    slots("Levels", "Level_", levels::LevelMode::Mission, controller.Levels);
+    slots("BuildingLevels", "BLevel_", levels::LevelMode::Building, controller.BuildingLevels);
     controller.levelcount = kLevelsPerMode;
 }
 

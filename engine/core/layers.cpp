@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, kLayerCount> kNames = {
     "Helicopter",
     "Minimap",
     "Detector",
-    "",
+    "Road",
     "",
     "",
     "",

@@ -161,6 +161,7 @@ void Director::play() {
     time_ = 0;
     last_game_time_ = Engine::current().game_time();
     for (Action& a : actions_) a.fired = false;
+    apply_path();
 }
 
 void Director::stop() {
@@ -191,8 +192,76 @@ void Director::on_frame() {
     advance_to(t);
 }
 
+namespace {
+
+bool finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+void Director::set_path(Ref<Transform> target, std::vector<PathKey> keys) {
+    for (const PathKey& k : keys) {
+        if (!std::isfinite(k.at) || !finite(k.position) || !finite(k.look_at)) {
+            console::error("Director.set_path on \"" + name() + "\": every key needs finite numbers");
+            return;
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const PathKey& a, const PathKey& b) { return a.at < b.at; });
+    if (keys.empty() || !target) {
+        path_target_.reset();
+        path_.clear();
+        return;
+    }
+    path_target_ = target;
+    path_ = std::move(keys);
+}
+
+namespace {
+
+// Uniform Catmull-Rom between p1 and p2 at u in [0, 1].
+Vector3 catmull_rom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
+    const float u2 = u * u, u3 = u2 * u;
+    return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
+            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
+           0.5f;
+}
+
+}  // namespace
+
+std::optional<PathKey> Director::sample_path(double seconds) const {
+    if (path_.empty()) return std::nullopt;
+    const std::size_t n = path_.size();
+    if (seconds <= path_.front().at) return PathKey{seconds, path_.front().position, path_.front().look_at};
+    if (seconds >= path_.back().at) return PathKey{seconds, path_.back().position, path_.back().look_at};
+    std::size_t i = 0;
+    while (i + 2 < n && path_[i + 1].at <= seconds) ++i;
+    const PathKey& a = path_[i];
+    const PathKey& b = path_[i + 1];
+    // Past either end the curve continues straight: a phantom key mirrored through the end key.
+    const PathKey before =
+        i > 0 ? path_[i - 1] : PathKey{0, a.position * 2.0f - b.position, a.look_at * 2.0f - b.look_at};
+    const PathKey after =
+        i + 2 < n ? path_[i + 2] : PathKey{0, b.position * 2.0f - a.position, b.look_at * 2.0f - a.look_at};
+    const double span = b.at - a.at;
+    const float u = span > 0 ? static_cast<float>((seconds - a.at) / span) : 1.0f;
+    return PathKey{seconds, catmull_rom(before.position, a.position, b.position, after.position, u),
+                   catmull_rom(before.look_at, a.look_at, b.look_at, after.look_at, u)};
+}
+
+void Director::apply_path() const {
+    Transform* target = path_target_.get();
+    if (!target) return;
+    const std::optional<PathKey> at = sample_path(time_);
+    if (!at) return;
+    target->set_position(at->position);
+    if ((at->look_at - at->position).sqr_magnitude() > 1e-8f) target->look_at(at->look_at);
+}
+
 void Director::advance_to(double t) {
     time_ = t >= duration_ - kEndTolerance ? duration_ : t;
+    apply_path();
     const uint32_t run = run_;
     // Look for the earliest due action afresh after each one: an action may add or clear actions.
     for (;;) {

@@ -4,7 +4,8 @@
 // writes (a window front end may read it, and its state name, to pick a pose). A two-bone IK constraint is
 // the weight the game sets and its target and hint; it solves nothing. A multi-parent constraint does move
 // its object, because game objects (a carried tool) must really follow their chosen parent. A director is
-// a timeline clock with optional timed actions, which is all a headless cut-scene needs.
+// a timeline clock with optional timed actions and an optional camera path (a flight that moves one
+// transform through timed keys), which is all a headless cut-scene needs.
 //
 // Ownership: all four are components owned by their objects; they refer to other objects only through
 // Ref<Transform>, so a destroyed target or source simply reads absent. Timed actions are owned by their
@@ -149,6 +150,14 @@ class MultiParentConstraint : public Component {
 // What a director reports; a level's cut-scene wait ends when it leaves Playing.
 enum class DirectorState { Stopped, Playing };
 
+// One key of a director's path: where the moved transform is at `at` seconds into the timeline and the
+// world point it looks at.
+struct PathKey {
+    double at = 0;
+    Vector3 position;
+    Vector3 look_at;
+};
+
 // What a director does when its timeline reaches the end. Either way it stops.
 enum class DirectorEnd {
     Reset,  // time goes back to 0
@@ -193,6 +202,17 @@ class Director : public Component {
     // Adds `action` at `seconds` into the timeline (negative or non-finite counts as 0). Added while
     // playing at a time already passed, it first fires on the next play.
     void add_action(double seconds, std::function<void()> action);
+    // The path track: while playing, each advance puts `target` on a smooth curve through the keys'
+    // positions (uniform Catmull-Rom, straight past the end keys; before the first key at the first, after
+    // the last at the last) and turns it toward the same curve through their look-at points (world up; no
+    // turn when the two meet). Keys are sorted by time; non-finite values are refused with an error line and
+    // keep the old path. An empty list or an absent target clears the track. Play puts the target on the path
+    // at once.
+    void set_path(Ref<Transform> target, std::vector<PathKey> keys);
+    int path_key_count() const { return static_cast<int>(path_.size()); }
+    // The path's position and look-at point at `seconds` (clamped to the keys); nullopt without keys.
+    std::optional<PathKey> sample_path(double seconds) const;
+
     // Number of timed actions added (fired or not).
     int action_count() const { return static_cast<int>(actions_.size()); }
     // Removes every timed action (also from inside one: the rest of that frame's actions do not run).
@@ -212,6 +232,7 @@ class Director : public Component {
         bool fired = false;
     };
     void advance_to(double t);
+    void apply_path() const;
 
     double duration_ = 0;
     bool play_on_wake_ = true;
@@ -221,6 +242,8 @@ class Director : public Component {
     double last_game_time_ = 0;    // game time the timeline was last advanced to
     uint32_t run_ = 0;             // bumped on every play and stop, so an action can tell it was interrupted
     std::vector<Action> actions_;  // sorted by time, stable for equal times
+    Ref<Transform> path_target_;   // moved by the path track
+    std::vector<PathKey> path_;    // sorted by time
 };
 
 }  // namespace engine

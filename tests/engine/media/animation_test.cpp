@@ -410,4 +410,51 @@ TEST_F(AnimationTest, DirectorActionAddedForATimeAlreadyPassedWaitsForTheNextPla
     EXPECT_EQ(count, 1);
 }
 
+// The path track flies its target through the keys: exactly on each key at its time, smoothly between
+// them, held at the ends, and looking at the look-at curve.
+TEST_F(AnimationTest, DirectorPathPutsItsTargetOnEachKeyAndLooksAlongIt) {
+    Director& d = make_director(4.0);
+    auto& camera = engine::create_object("Camera");
+    d.set_path(camera.transform(), {{4, {40, 10, 0}, {40, 0, 20}},
+                                    {0, {0, 10, 0}, {0, 0, 20}},
+                                    {2, {20, 10, 0}, {20, 0, 20}}});  // out of order on purpose
+    EXPECT_EQ(d.path_key_count(), 3);
+    d.object().set_active(true);
+    expect_near(camera.transform().position(), {0, 10, 0});  // on the path from the first frame
+    struct Case {
+        double run;  // further seconds
+        Vector3 at;
+    };
+    const Case cases[] = {{2.0, {20, 10, 0}}, {2.0, {40, 10, 0}}};
+    for (const Case& c : cases) {
+        e_.run_seconds(c.run, 0.125);
+        expect_near(camera.transform().position(), c.at);
+        const Vector3 look = (Vector3{c.at.x, 0, 20} - c.at).normalized();
+        expect_near(camera.transform().forward(), look);
+    }
+    // Between keys the curve passes through the straight line here (evenly spaced keys on a line).
+    const auto mid = d.sample_path(1.0);
+    ASSERT_TRUE(mid.has_value());
+    expect_near(mid->position, {10, 10, 0});
+    expect_near(d.sample_path(-5)->position, {0, 10, 0});
+    expect_near(d.sample_path(50)->position, {40, 10, 0});
+    EXPECT_FALSE(d.is_playing());
+}
+
+TEST_F(AnimationTest, DirectorPathRefusesNonFiniteKeysAndClearsOnAnEmptyList) {
+    Director& d = make_director(1.0);
+    auto& camera = engine::create_object("Camera");
+    d.set_path(camera.transform(), {{0, {1, 2, 3}, {0, 0, 0}}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    d.set_path(camera.transform(), {{0, {nan, 0, 0}, {0, 0, 0}}});
+    EXPECT_EQ(console::count(console::Level::Error), 1u);
+    EXPECT_EQ(d.path_key_count(), 1) << "the old path stays";
+    d.set_path(camera.transform(), {});
+    EXPECT_EQ(d.path_key_count(), 0);
+    EXPECT_FALSE(d.sample_path(0).has_value());
+    d.object().set_active(true);
+    e_.run_seconds(0.5);
+    expect_near(camera.transform().position(), {0, 0, 0});  // nothing moves it
+}
+
 }  // namespace

@@ -1,0 +1,9 @@
+// Building Mode level 2: not built yet, so its slot stays an empty object.
+#include "scenes/levels/level_builders.h"
+#include "scenes/levels/level_kit.h"
+
+namespace scenes::levels {
+
+void build_building_level_2(LevelContext& /*ctx*/) {}
+
+}  // namespace scenes::levels

@@ -1,0 +1,9 @@
+// Building Mode level 7: not built yet, so its slot stays an empty object.
+#include "scenes/levels/level_builders.h"
+#include "scenes/levels/level_kit.h"
+
+namespace scenes::levels {
+
+void build_building_level_7(LevelContext& /*ctx*/) {}
+
+}  // namespace scenes::levels

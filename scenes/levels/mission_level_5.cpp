@@ -1,0 +1,9 @@
+// Mission Mode level 5: not built yet, so its slot stays an empty object.
+#include "scenes/levels/level_builders.h"
+#include "scenes/levels/level_kit.h"
+
+namespace scenes::levels {
+
+void build_mission_level_5(LevelContext& /*ctx*/) {}
+
+}  // namespace scenes::levels
