@@ -5,6 +5,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/math/random.h"
+#include "game/core/game_facts.h"
 
 namespace app {
 
@@ -23,7 +24,7 @@ int run_headless(const Options& options, const SceneRegistration& register_scene
                  const std::string& first_scene) {
     engine::console::set_echo(true);
     engine::EngineOptions eo;
-    eo.data_dir = options.data_dir.empty() ? engine::default_data_dir() : options.data_dir;
+    eo.data_dir = options.data_dir.empty() ? engine::default_data_dir(game::kDataFolder) : options.data_dir;
     engine::Engine e(eo);
     engine::set_random_seed(
         options.seed ? *options.seed

@@ -6,6 +6,7 @@
 
 #include "app/cli.h"
 #include "app/headless.h"
+#include "game/core/game_facts.h"
 #include "scenes/registry.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         std::cout << app::help_text();
         return 0;
     }
+    game::register_facts();
     return app::run_headless(parsed.options, scenes::register_all, scenes::kFirstScene);
 }

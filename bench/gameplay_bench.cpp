@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
+#include "game/core/game_facts.h"
 #include "game/core/player_behaviour_status.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
@@ -11,6 +12,7 @@
 namespace {
 
 void BM_GameplayFrame(benchmark::State& state) {
+    game::register_facts();
     engine::Engine e;
     e.register_scene("GamePlay", scenes::build_gameplay_scene);
     scenes::build_ads_manager();

@@ -28,10 +28,6 @@ struct RenderPipelineAsset {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
-// Addresses the front end's links open: the studio's privacy page and its page of other games.
-inline constexpr std::string_view kPrivacyPolicyUrl = "https://fire-rescue.example.com/privacy";
-inline constexpr std::string_view kMoreGamesUrl = "https://fire-rescue.example.com/games";
-
 class Application : public FrameService {
   public:
     // Three quality levels at level 1, the "Default" pipeline, a 1920 x 1080 landscape screen, launcher off.

@@ -4,6 +4,7 @@
 #include "engine/platform/app.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
+#include "game/core/game_facts.h"
 
 ENGINE_METHOD_TABLE(Splash) {
     t.sequence("AdAppOpenDelay", &Splash::AdAppOpenDelay);
@@ -45,5 +46,5 @@ void Splash::Decline() {
 }
 
 void Splash::Privacypolicy() {
-    engine::application().open_url(engine::kPrivacyPolicyUrl);
+    engine::application().open_url(game::kPrivacyPolicyUrl);
 }

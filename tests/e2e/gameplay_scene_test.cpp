@@ -31,13 +31,6 @@ class GameplaySceneTest : public testing_support::GameplayTest {
   protected:
     static constexpr double kStep = 0.25;
 
-    ~GameplaySceneTest() override {
-        engine::AudioListener::reset();
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::isHelicopterSelected = false;
-        kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
-    }
-
     // Opens the scene with the stored mode and level and runs its first frame.
     void open(int mode, int level, const std::string& name = "GamePlay") {
         e.store().set(GameConstant::SelectedMode, mode);

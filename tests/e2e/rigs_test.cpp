@@ -57,11 +57,6 @@ class RigsTest : public testing_support::GameplayTest {
         spawn_->transform().set_position({30, 0, 40});
         spawn_->transform().set_rotation(Quaternion::euler(0, 60, 0));
     }
-    ~RigsTest() override {
-        engine::AudioListener::reset();
-        GameConstant::LoadedScene = "MainMenu";
-        vehicle::set_control_scheme(vehicle::ControlScheme::TouchButtons);
-    }
 
     PlayerBehaviourStatus& rigs() { return *PlayerBehaviourStatus::Instance; }
     SceneObject& object(const std::string& name) {

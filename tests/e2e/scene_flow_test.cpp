@@ -15,28 +15,17 @@
 #include "game/frontend/splash.h"
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
+#include "support/process_state.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class SceneFlowTest : public ::testing::Test {
+class SceneFlowTest : public testing_support::FreshProcessTest {
   protected:
     SceneFlowTest() {
-        engine::console::clear();
-        reset_run_state();
         scenes::register_all(engine_);
         engine::application().set_system_memory_mb(4096);
-    }
-    ~SceneFlowTest() override {
-        reset_run_state();
-        engine::console::clear();
-    }
-    static void reset_run_state() {
-        Splash::appOpenShown = false;
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::firsttime_start = false;
-        engine::AudioListener::reset();
     }
 
     // Runs `seconds` of frames, noting every scene the game passes through.

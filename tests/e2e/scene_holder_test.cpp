@@ -24,7 +24,6 @@ class SceneHolderTest : public testing_support::GameplayTest {
         e.run_seconds(4.0, 0.05);
         holder = engine::find_first<SingleResposible>();
     }
-    ~SceneHolderTest() override { vThirdPersonInput::canMove = true; }
 
     SingleResposible* holder = nullptr;
 };

@@ -169,7 +169,6 @@ TEST_F(EquipmentTest, SprayingPutsTheFireAheadOutAndTurningAwayStopsTheJet) {
     EXPECT_FALSE(kit_.water->active_self());
     EXPECT_NEAR(character_->transform().position().z, 0, 0.05f) << "he turned on the spot";
     EXPECT_TRUE(errors().empty());
-    vThirdPersonInput::canMove = true;
 }
 
 TEST_F(EquipmentTest, TheHoseEndWaitsOnTheFirefightersBack) {

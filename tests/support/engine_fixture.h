@@ -1,4 +1,4 @@
-// A fresh engine on the virtual clock for each test, with the console emptied.
+// A fresh engine on the virtual clock for each test, on a fresh process state (see process_state.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,14 +8,12 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "support/process_state.h"
 
 namespace testing_support {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public FreshProcessTest {
   protected:
-    EngineTest() { engine::console::clear(); }
-    ~EngineTest() override { engine::console::clear(); }
-
     // Error lines written so far.
     static std::vector<std::string> errors() {
         std::vector<std::string> out;

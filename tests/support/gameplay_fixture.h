@@ -10,15 +10,15 @@
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"
+#include "support/process_state.h"
 
 namespace testing_support {
 
-class GameplayTest : public ::testing::Test {
+class GameplayTest : public FreshProcessTest {
   protected:
     // With `stand_ins`, also the "Gameplay" alias and a "Loading" scene holding only "LoadingMarker", so a
     // scene change the game asks for has somewhere to go.
     explicit GameplayTest(bool stand_ins = true) {
-        engine::console::clear();
         e.register_scene("GamePlay", scenes::build_gameplay_scene);
         if (stand_ins) {
             e.alias_scene("Gameplay", "GamePlay");

@@ -457,22 +457,34 @@ TEST(DataDirTest, FollowsXdgThenHomeThenTheWorkingFolder) {
         fs::path want;
     };
     const std::vector<Case> cases = {
-        {"/xdg/data", "/home/crew", "/xdg/data/fire-rescue"},
-        {"relative/data", "/home/crew", "/home/crew/.local/share/fire-rescue"},
-        {"", "/home/crew", "/home/crew/.local/share/fire-rescue"},
-        {nullptr, "/home/crew", "/home/crew/.local/share/fire-rescue"},
-        {nullptr, "", "./fire-rescue-data"},
-        {nullptr, nullptr, "./fire-rescue-data"},
-        {"/xdg", nullptr, "/xdg/fire-rescue"},
+        {"/xdg/data", "/home/crew", "/xdg/data/demo-game"},
+        {"relative/data", "/home/crew", "/home/crew/.local/share/demo-game"},
+        {"", "/home/crew", "/home/crew/.local/share/demo-game"},
+        {nullptr, "/home/crew", "/home/crew/.local/share/demo-game"},
+        {nullptr, "", "./demo-game-data"},
+        {nullptr, nullptr, "./demo-game-data"},
+        {"/xdg", nullptr, "/xdg/demo-game"},
     };
     ScopedEnv xdg("XDG_DATA_HOME");
     ScopedEnv home("HOME");
     for (const Case& c : cases) {
         xdg.set(c.xdg);
         home.set(c.home);
-        EXPECT_EQ(engine::default_data_dir(), c.want)
+        EXPECT_EQ(engine::default_data_dir("demo-game"), c.want)
             << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
     }
+}
+
+TEST(DataDirTest, RefusesFolderNamesThatAreNotOnePlainName) {
+    ScopedEnv home("HOME");
+    home.set("/home/crew");
+    for (std::string_view name : std::initializer_list<std::string_view>{
+             "", ".", "..", "../etc", "a/b", "/abs", std::string_view("a\0b", 3)}) {
+        engine::console::clear();
+        EXPECT_TRUE(engine::default_data_dir(name).empty()) << name;
+        EXPECT_EQ(engine::console::count(engine::console::Level::Error), 1u) << name;
+    }
+    engine::console::clear();
 }
 
 }  // namespace

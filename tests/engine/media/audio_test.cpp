@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "support/process_state.h"
 
 namespace console = engine::console;
 using engine::AudioClipPtr;
@@ -21,17 +22,8 @@ using engine::make_clip;
 namespace {
 
 // The listener is process-wide, so every test starts and ends from its process-start state.
-class AudioTest : public ::testing::Test {
+class AudioTest : public testing_support::FreshProcessTest {
   protected:
-    void SetUp() override {
-        console::clear();
-        AudioListener::reset();
-    }
-    void TearDown() override {
-        AudioListener::reset();
-        console::clear();
-    }
-
     AudioSource& make_source(const std::string& name, AudioClipPtr clip) {
         return engine::create_object(name).add_component<AudioSource>(std::move(clip));
     }

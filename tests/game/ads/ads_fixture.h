@@ -15,6 +15,7 @@
 #include "kits/connectivity/connectivity.h"
 #include "kits/consent/consent.h"
 #include "scenes/ads_manager_piece.h"
+#include "support/process_state.h"
 
 namespace ads_testing {
 
@@ -28,7 +29,7 @@ class Payer : public engine::Component {
 };
 
 // One engine per case: reset() makes a fresh one, so a table can start each row from launch.
-class AdvertisingTest : public ::testing::Test {
+class AdvertisingTest : public testing_support::FreshProcessTest {
   protected:
     static constexpr double kFrame = 0.05;  // real seconds per frame in these tests
 

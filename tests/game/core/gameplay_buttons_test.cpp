@@ -17,6 +17,7 @@
 #include "kits/vehicle/vehicle.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
+#include "support/process_state.h"
 
 using engine::SceneObject;
 
@@ -35,10 +36,9 @@ int count_lines(const std::string& text) {
 // A playing level: the advertising facade and the audio service (both kept across loads, as the splash
 // leaves them), a scene "Loading" to leave through, and the controller with the objects its buttons
 // switch, started on Mission Mode level 3 (so the anchored banner is up).
-class GameplayButtonsTest : public ::testing::Test {
+class GameplayButtonsTest : public testing_support::FreshProcessTest {
   protected:
     GameplayButtonsTest() {
-        engine::console::clear();
         e.register_scene("Loading", [] { engine::create_object("LoadingMarker"); });
         scenes::build_ads_manager();
         scenes::build_audio_service();
@@ -67,13 +67,6 @@ class GameplayButtonsTest : public ::testing::Test {
         engine::console::clear();
         sound().clear_log();
     }
-    ~GameplayButtonsTest() override {
-        engine::AudioListener::reset();
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::isHelicopterSelected = false;
-        kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
-    }
-
     static constexpr double kFrame = 1.0 / 60.0;
     engine::AudioService& sound() { return e.service<engine::AudioService>(); }
     int clicks() {

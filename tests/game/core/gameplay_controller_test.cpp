@@ -20,6 +20,7 @@
 #include "game/core/game_constant.h"
 #include "game/core/player_behaviour_status.h"
 #include "scenes/ads_manager_piece.h"
+#include "support/process_state.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -54,6 +55,7 @@ struct Stage {
         int assets = 0;  // prefabs registered under the controller's label
     };
 
+    testing_support::FreshProcess fresh;  // first: made before the engine, gone after it
     engine::Engine e;
     GameplayController* c = nullptr;
     std::vector<SceneObject*> levels, building;
@@ -121,11 +123,6 @@ struct Stage {
         light = &engine::create_object("Sun").add_component<engine::Light>();
         light->shadows = engine::ShadowMode::Soft;
         c->DirectionalLight = *light;
-    }
-    ~Stage() {
-        engine::AudioListener::reset();
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::isHelicopterSelected = false;
     }
 
     void frame(double dt = kFrame) { e.step(dt); }

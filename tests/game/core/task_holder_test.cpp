@@ -18,6 +18,7 @@
 #include "game/world/v_third_person_input.h"
 #include "kits/minimap/minimap.h"
 #include "scenes/minimap_piece.h"
+#include "support/process_state.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -56,6 +57,7 @@ struct Tasks : TaskHolder {};
 // helicopter), a real controller with its fade animator (its object off, so only the fade step is used),
 // the minimap set from its scene piece and the firefighter's equipment.
 struct TaskStage {
+    testing_support::FreshProcess fresh;  // first: made before the engine, gone after it
     engine::Engine e;
     PlayerBehaviourStatus* rigs = nullptr;
     engine::Animator* fade = nullptr;
@@ -68,8 +70,6 @@ struct TaskStage {
     SceneObject *firefighter = nullptr, *heli = nullptr;
 
     TaskStage() {
-        engine::console::clear();
-        vThirdPersonInput::canMove = true;
         auto off = [](const std::string& name) {
             SceneObject& o = engine::create_object(name);
             o.set_active(false);
@@ -120,7 +120,6 @@ struct TaskStage {
         spawn->transform().set_euler_angles({0, 90, 0});
         e.step(kFrame);  // the rig switcher takes its Instance slot
     }
-    ~TaskStage() { vThirdPersonInput::canMove = true; }
 
     void seconds(double s) { e.run_seconds(s, kFrame); }
     bool fading() const { return fade->get_bool("isfadding"); }

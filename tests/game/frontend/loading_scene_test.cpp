@@ -15,19 +15,13 @@
 #include "engine/platform/assets.h"
 #include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
+#include "support/process_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// The flow's run variables and the listener as a fresh process has them.
-void reset_run_state() {
-    GameConstant::LoadedScene = "MainMenu";
-    GameConstant::firsttime_start = false;
-    engine::AudioListener::reset();
-}
 
 // A data folder of its own, made before the engine so the download cache has somewhere to live.
 struct TempDataDir {
@@ -47,11 +41,9 @@ struct TempDataDir {
 
 // "Loading" with only its component and the progress bar, and a marker object for every scene it can
 // open; the gameplay scene answers to both of its names.
-class LoadingSceneTest : public ::testing::Test {
+class LoadingSceneTest : public testing_support::FreshProcessTest {
   protected:
     LoadingSceneTest() : engine_(engine::EngineOptions{data_.path, false}) {
-        engine::console::clear();
-        reset_run_state();
         engine_.register_scene("Loading", [this] {
             auto& loading = engine::create_object("LoadingScene").add_component<LoadingScene>();
             loading_ = loading;
@@ -67,10 +59,6 @@ class LoadingSceneTest : public ::testing::Test {
         for (const char* name : {"MainMenu", "SelectionScene", "GamePlay"})
             engine_.register_scene(name, [name] { engine::create_object(std::string(name) + "Marker"); });
         engine_.alias_scene("Gameplay", "GamePlay");
-    }
-    ~LoadingSceneTest() override {
-        reset_run_state();
-        engine::console::clear();
     }
 
     void run_for(double seconds) {

@@ -10,6 +10,7 @@
 #include "engine/platform/app.h"
 #include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
+#include "game/core/game_facts.h"
 #include "scenes/ads_manager_piece.h"
 #include "support/engine_fixture.h"
 
@@ -22,8 +23,6 @@ constexpr double kFrame = 1.0 / 60.0;
 class SplashTest : public testing_support::EngineTest {
   protected:
     SplashTest() {
-        Splash::appOpenShown = false;
-        GameConstant::LoadedScene = "MainMenu";
         engine_.register_scene("Splash", [this] {
             if (with_facade_) scenes::build_ads_manager();
             auto& splash = engine::create_object("Splash").add_component<Splash>();
@@ -38,11 +37,6 @@ class SplashTest : public testing_support::EngineTest {
         });
         engine_.register_scene("Loading", [] { engine::create_object("LoadingMarker"); });
     }
-    ~SplashTest() override {
-        Splash::appOpenShown = false;
-        GameConstant::LoadedScene = "MainMenu";
-    }
-
     // Runs frames until `seconds` of game time have passed since the splash opened.
     void run_until(double seconds) {
         while (engine_.game_time() < seconds - 1e-9) engine_.step(kFrame);
@@ -151,7 +145,7 @@ TEST_F(SplashTest, PrivacyButtonOpensThePrivacyPageAndStays) {
     press("Privacypolicy");
     engine_.step(kFrame);
     EXPECT_EQ(engine::application().opened_urls(),
-              std::vector<std::string>{std::string(engine::kPrivacyPolicyUrl)});
+              std::vector<std::string>{std::string(game::kPrivacyPolicyUrl)});
     EXPECT_EQ(engine_.active_scene_name(), "Splash");
     EXPECT_FALSE(engine_.store().has(GameConstant::FirsttimeCheckConsent));
 }

@@ -69,7 +69,6 @@ size_t errors() {
 class LevelBaseTest : public testing_support::GameplayTest {
   protected:
     LevelBaseTest() {
-        LevelBase::isCutsceneSkip = false;
         e.store().set(GameConstant::SelectedMode, 2);
         e.store().set(GameConstant::CurrentLevel, 0);
         EXPECT_TRUE(e.open_scene("GamePlay"));
@@ -77,14 +76,6 @@ class LevelBaseTest : public testing_support::GameplayTest {
         build_probe();
         engine::console::clear();
     }
-    ~LevelBaseTest() override {
-        LevelBase::isCutsceneSkip = false;
-        vThirdPersonInput::canMove = true;
-        engine::AudioListener::reset();
-        GameConstant::LoadedScene = "MainMenu";
-        kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
-    }
-
     void build_probe() {
         holder = e.find_object("SingleResposible")->get_component<SingleResposible>();
         level = &engine::create_object("ProbeLevel").add_component<ProbeLevel>();

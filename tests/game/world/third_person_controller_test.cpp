@@ -42,7 +42,6 @@ class WalkerTest : public testing_support::EngineTest {
         walker_->set_active(true);
         step();
     }
-    ~WalkerTest() override { ThirdPersonController::lockPosition = false; }
 
     // Frames of 0.02 s until the physics world has taken `n` more steps.
     void step(int n = 1) {

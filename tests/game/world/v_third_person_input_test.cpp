@@ -26,7 +26,6 @@ namespace {
 class FirefighterInputTest : public testing_support::EngineTest {
   protected:
     FirefighterInputTest() {
-        vThirdPersonInput::canMove = true;
         SceneObject& cam = engine::create_object("Main Camera");
         cam.set_tag("MainCamera");
         camera_ = &cam.add_component<engine::Camera>();
@@ -45,7 +44,6 @@ class FirefighterInputTest : public testing_support::EngineTest {
         character_->set_active(true);
         engine_.step(1.0 / 60);
     }
-    ~FirefighterInputTest() override { vThirdPersonInput::canMove = true; }
 
     float yaw() const { return character_->transform().euler_angles().y; }
 
