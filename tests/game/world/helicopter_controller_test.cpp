@@ -78,7 +78,7 @@ class HelicopterTest : public testing_support::EngineTest {
         while (engine::physics().step_count() < target) frame();
     }
     // Presses or lets go of buttons, then one frame so their values follow.
-    void hold(std::initializer_list<Button> which) {
+    void hold(const std::vector<Button>& which) {
         for (Button b : which) engine::ui::pointer_down(buttons_[b]->object(), static_cast<int>(b));
         frame();
     }
@@ -171,7 +171,7 @@ TEST_F(HelicopterTest, LiftFadesWithHeight) {
 TEST_F(HelicopterTest, ForwardBeatsBackAndThrustIsOnlyForward) {
     struct Case {
         const char* name;
-        std::initializer_list<Button> held;
+        std::vector<Button> held;
         float stick;
         bool thrust;
     };
@@ -220,7 +220,7 @@ TEST_F(HelicopterTest, TiltEasesByTheStepTimeAndKeepsTheYaw) {
 TEST_F(HelicopterTest, LeftBeatsRightAndBothTurnTheirWay) {
     struct Case {
         const char* name;
-        std::initializer_list<Button> held;
+        std::vector<Button> held;
         float stick;
     };
     for (const Case& c :
