@@ -17,6 +17,7 @@
 #include "scenes/checkpoint_course_piece.h"
 #include "scenes/firefighter_equipment_piece.h"
 #include "scenes/levels/level_kit.h"
+#include "scenes/levels/town.h"
 #include "scenes/minimap_piece.h"
 #include "scenes/rigs_piece.h"
 
@@ -52,18 +53,26 @@ SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_
 
 // --- World pieces --------------------------------------------------------------------------------------
 
-// The environment the controller copies in by label once the scene runs.
+// The environment the controller copies in by label once the scene runs: landmarks on the skyline, out
+// beyond the town, solid like every building.
 void register_environment() {
+    auto landmark = [](const char* name, engine::ShapeKind kind, Vector3 size, Color color,
+                       Vector3 center) -> SceneObject& {
+        SceneObject& o = world_object(name, kind, size, color, center);
+        o.add_component<engine::BoxCollider>(size);
+        put_on_layer(o, "Building");
+        return o;
+    };
     engine::assets().register_label(
         std::string(kGameplayAssetLabel),
         {
-            []() -> SceneObject& {
-                return world_object("FireStation", engine::ShapeKind::Box, {24, 9, 16},
-                                    Color::from_rgba8(170, 40, 36), {-40, 4.5f, 30});
+            [landmark]() -> SceneObject& {
+                return landmark("WaterTower", engine::ShapeKind::Cylinder, {10, 30, 10},
+                                Color::from_rgba8(170, 170, 176), {-175, 15, 175});
             },
-            []() -> SceneObject& {
-                return world_object("CityBlock", engine::ShapeKind::Box, {30, 22, 30},
-                                    Color::from_rgba8(140, 140, 150), {45, 11, 60});
+            [landmark]() -> SceneObject& {
+                return landmark("GrainSilos", engine::ShapeKind::Box, {24, 22, 40},
+                                Color::from_rgba8(140, 140, 150), {185, 11, -60});
             },
         });
 }
@@ -87,10 +96,13 @@ void build_gameplay_scene() {
     controller.DirectionalLight = light;
 
     // The ground is solid down to a metre below its surface, so nothing standing on it falls through.
-    SceneObject& ground = world_object("Ground", engine::ShapeKind::Plane, {400, 1, 400},
+    SceneObject& ground = world_object("Ground", engine::ShapeKind::Plane, {1000, 1, 1000},
                                        Color::from_rgba8(92, 112, 84), {0, 0, 0});
-    ground.add_component<engine::BoxCollider>(Vector3{400, 1, 400}, Vector3{0, -0.5f, 0});
+    ground.add_component<engine::BoxCollider>(Vector3{1000, 1, 1000}, Vector3{0, -0.5f, 0});
     put_on_layer(ground, "Ground");
+
+    // The Mission Mode town, shared by all its levels.
+    town::build_town();
 
     // --- Canvas --------------------------------------------------------------------------------------
     SceneObject& canvas = engine::ui::create_canvas("GameplayCanvas").object();

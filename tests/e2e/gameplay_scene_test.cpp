@@ -134,9 +134,9 @@ TEST_F(GameplaySceneTest, TheFadePanelComesOnTwoSecondsAfterTheFirstLabelledAsse
     EXPECT_TRUE(loading.active_self());
     // The environment arrives one piece per frame from the next frame on (game time 0.5 s and 0.75 s).
     e.step(kStep);
-    EXPECT_NE(e.find_object("FireStation"), nullptr);
+    EXPECT_NE(e.find_object("WaterTower"), nullptr);
     e.step(kStep);
-    EXPECT_NE(e.find_object("CityBlock"), nullptr);
+    EXPECT_NE(e.find_object("GrainSilos"), nullptr);
     e.run_seconds(1.5, kStep);  // game time 2.25 s
     EXPECT_FALSE(fade.active_self());
     EXPECT_TRUE(loading.active_self());

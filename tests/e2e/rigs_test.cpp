@@ -45,7 +45,7 @@ class AxisToMotor : public engine::Component {
 };
 
 // The gameplay scene as the game opens it (facade and audio service up first), on Mission Mode level 1,
-// with a spawn point away from where the rigs were authored.
+// with a spawn point away from where the rigs were authored, on open ground north of the town.
 class RigsTest : public testing_support::GameplayTest {
   protected:
     RigsTest() {
@@ -54,7 +54,7 @@ class RigsTest : public testing_support::GameplayTest {
         if (!e.open_scene("GamePlay")) throw std::runtime_error("no gameplay scene");
         e.step(kFrame);
         spawn_ = &engine::create_object("Spawn");
-        spawn_->transform().set_position({30, 0, 40});
+        spawn_->transform().set_position({-40, 0, 170});
         spawn_->transform().set_rotation(Quaternion::euler(0, 60, 0));
     }
 
