@@ -57,4 +57,16 @@ engine::Button& button(const std::string& name, engine::SceneObject& parent, con
     return r.object().add_component<engine::Button>();
 }
 
+engine::SceneObject& modal(const std::string& name, engine::SceneObject& parent, engine::Vector2 window_size,
+                           const std::string& title) {
+    engine::UiRect& shade = engine::ui::create_element(name, parent);
+    shade.fill_parent();
+    shade.object().add_component<engine::Panel>().set_background(kShadeColor);
+    engine::UiRect& window = element("Window", shade.object(), {0, 0}, window_size);
+    window.object().add_component<engine::Image>("window").set_color(kWindowColor);
+    text("Title", window.object(), title, {0, -70}, {window_size.x - 80, 100}, 64, kTop);
+    shade.object().set_active(false);
+    return window.object();
+}
+
 }  // namespace scenes

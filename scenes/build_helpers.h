@@ -28,6 +28,11 @@ inline constexpr engine::Vector2 kBottomRight{1, 0};
 
 // The face of a button that leaves its colour to the default: the game's fire orange.
 inline constexpr engine::Color kButtonFace = engine::Color::from_rgba8(214, 72, 38);
+// The face of a secondary button (back, close, a switch's off face).
+inline constexpr engine::Color kButtonQuiet = engine::Color::from_rgba8(70, 78, 100);
+// A window's background and the shade a modal lays over the screen below it.
+inline constexpr engine::Color kWindowColor = engine::Color::from_rgba8(36, 40, 56, 240);
+inline constexpr engine::Color kShadeColor = engine::Color::from_rgba8(0, 0, 0, 170);
 
 // --- World --------------------------------------------------------------------------------------------
 
@@ -57,5 +62,11 @@ engine::Text& text(const std::string& name, engine::SceneObject& parent, std::st
 engine::Button& button(const std::string& name, engine::SceneObject& parent, const std::string& label,
                        engine::Vector2 center, engine::Vector2 size, engine::Vector2 anchor = kCenter,
                        engine::Color face = kButtonFace, std::optional<float> label_font_size = std::nullopt);
+
+// A modal: a full-screen shade `name` under `parent` that blocks what lies below, holding a centred
+// "Window" of `window_size` with `title` near its top. The shade starts switched off; it is the object to
+// switch. Returns the window, to which the caller adds the content.
+engine::SceneObject& modal(const std::string& name, engine::SceneObject& parent, engine::Vector2 window_size,
+                           const std::string& title);
 
 }  // namespace scenes

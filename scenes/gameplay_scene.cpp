@@ -31,24 +31,12 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
-const Color kWindow = Color::from_rgba8(36, 40, 56, 240);
-const Color kShade = Color::from_rgba8(0, 0, 0, 170);
-const Color kButtonQuiet = Color::from_rgba8(70, 78, 100);
-
-// --- UI pieces -----------------------------------------------------------------------------------------
-
-// A full-screen shade that blocks what lies below, with a centred window; returns the window.
+// The in-level controller keeps each modal's shade as its panel field.
 SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_size,
                    const std::string& title, Ref<SceneObject>& field) {
-    engine::UiRect& shade = engine::ui::create_element(name, canvas);
-    shade.fill_parent();
-    shade.object().add_component<engine::Panel>().set_background(kShade);
-    engine::UiRect& window = element("Window", shade.object(), {0, 0}, window_size);
-    window.object().add_component<engine::Image>("window").set_color(kWindow);
-    text("Title", window.object(), title, {0, -70}, {window_size.x - 80, 100}, 64, kTop);
-    field = shade.object().ref();
-    shade.object().set_active(false);
-    return window.object();
+    SceneObject& window = scenes::modal(name, canvas, window_size, title);
+    field = window.transform().parent()->object().ref();
+    return window;
 }
 
 // --- World pieces --------------------------------------------------------------------------------------
@@ -144,7 +132,7 @@ void build_gameplay_scene() {
 
     // Instruction panel: the level types into its text; the close button hides both and clears the text.
     engine::UiRect& instruction = element("InstructionPanel", canvas, {0, -230}, {1200, 170}, kTop);
-    instruction.object().add_component<engine::Image>("instruction").set_color(kWindow);
+    instruction.object().add_component<engine::Image>("instruction").set_color(kWindowColor);
     engine::Text& instruction_text =
         text("InstructionText", instruction.object(), "", {-30, 0}, {1080, 150}, 40);
     instruction_text.set_alignment(engine::TextAlign::Left);

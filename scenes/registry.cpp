@@ -2,7 +2,8 @@
 
 #include "scenes/gameplay_scene.h"
 #include "scenes/loading_scene.h"
-#include "scenes/menu_placeholders.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/selection_scene.h"
 #include "scenes/splash_scene.h"
 
 namespace scenes {

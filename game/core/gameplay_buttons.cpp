@@ -1,18 +1,17 @@
 // The in-level button operations of GameplayController, bound by name in the gameplay scene.
-#include <array>
 #include <limits>
 #include <string>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
-#include "engine/media/audio.h"
 #include "engine/ui/format.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"
+#include "game/core/settings_switches.h"
 #include "game/core/sound_manager.h"
+#include "game/frontend/loading_scene.h"
 #include "kits/tween/tween.h"
-#include "kits/vehicle/vehicle.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ const std::string kRewardMessage = "You Succesfully double your reward";
 
 void click() {
     if (SoundManager::instance) SoundManager::instance->Button_ClickSound();
-}
-
-// Every way out of a level passes through the loading scene, which then opens `target`.
-void leave_for(const std::string& target) {
-    GameConstant::LoadedScene = target;
-    engine::load_scene("Loading");
 }
 
 }  // namespace
@@ -66,7 +59,7 @@ void GameplayController::Restart_BTN() {
     AdsManager::Instance->HideAdaptiveBanner();
     AdsManager::Instance->HideBanner();
     engine::Time::set_scale(1);
-    leave_for("Gameplay");
+    change_scene("Gameplay");
 }
 
 void GameplayController::Home_BTN() {
@@ -78,7 +71,7 @@ void GameplayController::Home_BTN() {
     engine::Time::set_scale(1);
     AdsManager::Instance->HideAdaptiveBanner();
     AdsManager::Instance->HideBanner();
-    leave_for("MainMenu");
+    change_scene("MainMenu");
 }
 
 void GameplayController::Radio_BTN() {
@@ -94,39 +87,15 @@ void GameplayController::Music_slider(engine::Slider& slider) {
 }
 
 void GameplayController::OnBtn(const std::string& name) {
-    if (name == "MUSIC") {
-        if (SoundManager::instance) SoundManager::instance->musicaudio_vol = 1;
-        musicBtnOn->set_active(true);
-        musicBtnOff->set_active(false);
-    } else if (name == "Sound") {
-        if (SoundManager::instance) SoundManager::instance->soundaudio_vol = 1;
-        engine::AudioListener::set_paused(false);
-        soundBtnOn->set_active(true);
-        soundBtnOff->set_active(false);
-    }
+    apply_audio_switch(name, true, {musicBtnOn, musicBtnOff, soundBtnOn, soundBtnOff});
 }
 
 void GameplayController::OffBtn(const std::string& name) {
-    if (name == "MUSIC") {
-        if (SoundManager::instance) SoundManager::instance->musicaudio_vol = 0;
-        musicBtnOff->set_active(true);
-        musicBtnOn->set_active(false);
-    } else if (name == "Sound") {
-        if (SoundManager::instance) SoundManager::instance->soundaudio_vol = 0;
-        // The listener's pause is process-wide, so sound stays off in every later scene too.
-        engine::AudioListener::set_paused(true);
-        soundBtnOff->set_active(true);
-        soundBtnOn->set_active(false);
-    }
+    apply_audio_switch(name, false, {musicBtnOn, musicBtnOff, soundBtnOn, soundBtnOff});
 }
 
 void GameplayController::SetController(int scheme) {
-    // The vehicle kit numbers its schemes touch buttons 0, tilt 1, steering wheel 2.
-    static constexpr std::array<kits::vehicle::ControlScheme, 3> kKitScheme = {
-        kits::vehicle::ControlScheme::SteeringWheel, kits::vehicle::ControlScheme::TouchButtons,
-        kits::vehicle::ControlScheme::Tilt};
-    if (scheme < 0 || scheme >= static_cast<int>(kKitScheme.size())) return;
-    kits::vehicle::set_control_scheme(kKitScheme[static_cast<std::size_t>(scheme)]);
+    set_truck_control_scheme(scheme);
 }
 
 void GameplayController::showRewardedCoin() {

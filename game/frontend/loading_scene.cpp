@@ -33,3 +33,8 @@ void LoadingScene::on_start() {
 void LoadingScene::LoadScene() {
     engine::load_scene(loadscenename);
 }
+
+void change_scene(const std::string& target) {
+    GameConstant::LoadedScene = target;
+    engine::load_scene("Loading");
+}

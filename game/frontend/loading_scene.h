@@ -29,3 +29,7 @@ class LoadingScene : public engine::Component {
     // Loads the scene named in loadscenename (an unknown name: the engine's error line, no change).
     void LoadScene();
 };
+
+// The scene change every caller after the splash makes: GameConstant::LoadedScene := target, then the
+// scene "Loading" is loaded at the end of this frame; the loading scene opens the target 2 s later.
+void change_scene(const std::string& target);

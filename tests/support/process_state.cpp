@@ -8,6 +8,8 @@
 #include "game/core/game_facts.h"
 #include "game/core/player_behaviour_status.h"
 #include "game/core/sound_manager.h"
+#include "game/frontend/main_menu_controller.h"
+#include "game/frontend/player_selection.h"
 #include "game/frontend/splash.h"
 #include "game/missions/level_base.h"
 #include "game/world/third_person_controller.h"
@@ -31,6 +33,8 @@ void reset_process_state() {
     AdsManager::Instance.reset();
     SoundManager::instance.reset();
     PlayerBehaviourStatus::Instance.reset();
+    MainMenuController::instance.reset();
+    PlayerSelection::instance.reset();
     kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
 }
 
