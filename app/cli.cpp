@@ -29,16 +29,24 @@ std::string help_text() {
            "\n"
            "A fire-and-rescue game: a firefighter, a fire truck and a helicopter through twenty levels.\n"
            "\n"
+           "Opens the game in a window; the mouse stands in for touches, and WASD or the arrows, Space, R,\n"
+           "E, Q, C and Left Shift for the keys the game reads (Escape pauses).\n"
+           "\n"
            "Options:\n"
            "  --help             show this text and exit\n"
            "  --headless         run without a window on the virtual clock, printing the console\n"
+           "  --autopilot        let the game play itself (in the window or headless)\n"
+           "  --window WxH       size of the window in pixels (default 1280x720)\n"
+           "  --screenshot FILE  window: write the last frame as a PNG (needs --frames or --seconds)\n"
+           "  --benchmark        window: print the frame times at the end (needs --frames or --seconds)\n"
            "  --data-dir DIR     folder for saved progress (default $XDG_DATA_HOME/fire-rescue\n"
            "                     or ~/.local/share/fire-rescue)\n"
            "  --seed N           seed of the random source (default: from the clock)\n"
            "  --scene NAME       scene to open first (default: the splash)\n"
-           "  --frames N         headless: stop after N frames\n"
-           "  --seconds S        headless: stop after S seconds of play\n"
-           "  --frame-time S     headless: length of one frame in seconds (default 1/60)\n";
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of play\n"
+           "  --frame-time S     length of one frame in seconds on the virtual clock (default 1/60;\n"
+           "                     the window follows the real clock unless this is given)\n";
 }
 
 ParseResult parse_command_line(const std::vector<std::string>& args) {
@@ -59,6 +67,28 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parse_number(v.substr(0, x), w) ||
+                !parse_number(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                r.error = "--window needs a size like 1280x720 (1..16384 each), not \"" + v + "\"";
+                return r;
+            }
+            o.window_width = w;
+            o.window_height = h;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--screenshot needs a file name";
+                return r;
+            }
+            o.screenshot = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {
@@ -101,10 +131,18 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
                 return r;
             }
             o.frame_seconds = s;
+            o.fixed_frame_time = true;
         } else {
             r.error = "unknown option \"" + a + "\" (see --help)";
             return r;
         }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        r.error = "--screenshot needs the window (it cannot be used with --headless)";
+    } else if (o.benchmark && o.headless) {
+        r.error = "--benchmark measures the window (it cannot be used with --headless)";
+    } else if ((!o.screenshot.empty() || o.benchmark) && !o.frames && !o.seconds) {
+        r.error = std::string(o.benchmark ? "--benchmark" : "--screenshot") + " needs --frames or --seconds";
     }
     return r;
 }

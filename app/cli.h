@@ -17,7 +17,13 @@ struct Options {
     std::string scene;                  // empty: the game's first scene
     std::optional<long long> frames;    // headless: stop after this many frames
     std::optional<double> seconds;      // headless: stop after this much real (virtual) time
-    double frame_seconds = 1.0 / 60.0;  // headless: length of one frame on the virtual clock
+    double frame_seconds = 1.0 / 60.0;  // length of one frame on the virtual clock
+    bool fixed_frame_time = false;      // --frame-time given: the window runs on the virtual clock too
+    bool autopilot = false;             // the game plays itself
+    int window_width = 1280;            // window: client size in pixels
+    int window_height = 720;
+    std::filesystem::path screenshot;  // window: PNG written after the last frame (empty: none)
+    bool benchmark = false;            // window: print frame times at the end
 };
 
 struct ParseResult {

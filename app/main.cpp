@@ -1,5 +1,5 @@
-// fire-rescue: the game's executable. Parses the command line and runs the game headless (the window
-// front end joins here when it is built).
+// fire-rescue: the game's executable. Parses the command line, then opens the game in a window, or runs it
+// headless with --headless (or when this build has no window).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +8,9 @@
 #include "app/headless.h"
 #include "game/core/game_facts.h"
 #include "scenes/registry.h"
+#ifdef FR_HAVE_WINDOW
+#include "app/window/window_runner.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,5 +24,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     game::register_facts();
-    return app::run_headless(parsed.options, scenes::register_all, scenes::kFirstScene);
+    // A run that starts past the splash first gets what the splash would have left running.
+    const bool past_splash = !parsed.options.scene.empty() && parsed.options.scene != scenes::kFirstScene;
+    const auto registration = [past_splash](engine::Engine& e) {
+        scenes::register_all(e);
+        if (past_splash) scenes::build_splash_services();
+    };
+    if (parsed.options.headless) return app::run_headless(parsed.options, registration, scenes::kFirstScene);
+#ifdef FR_HAVE_WINDOW
+    return app::window::run_window(parsed.options, registration, scenes::kFirstScene);
+#else
+    std::cerr
+        << "fire-rescue: this build has no window (SDL2, SDL2_ttf, libepoxy or stb were missing when it "
+           "was built); run with --headless to play without one\n";
+    return 3;
+#endif
 }

@@ -27,7 +27,14 @@ engine::SceneObject& build_fire(engine::Vector3 position, float size) {
     shape.kind = engine::ShapeKind::Capsule;
     shape.size = {0.8f * size, 1.2f * size, 0.8f * size};
     shape.color = engine::Color::from_rgba8(255, 120, 20);
-    flame.add_component<engine::ParticleSystem>();
+    auto& flames = flame.add_component<engine::ParticleSystem>();
+    flames.start_color = engine::Color::from_rgba8(255, 150, 40, 220);
+    flames.start_size = 0.6f * size;
+    flames.end_size = 0.3f;
+    flames.start_speed = 1.2f * size;
+    flames.lifetime = 0.9f;
+    flames.rate = 40;
+    flames.spread = 25;
     return fire;
 }
 

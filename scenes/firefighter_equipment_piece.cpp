@@ -94,7 +94,16 @@ FirefighterEquipment add_firefighter_equipment(SceneObject& character, SceneObje
     jet_shape.kind = engine::ShapeKind::Cylinder;
     jet_shape.size = {0.15f, 5, 0.15f};
     jet_shape.color = engine::Color::from_rgba8(120, 190, 255, 200);
-    water.add_component<engine::ParticleSystem>();
+    // Spray leaves along the jet (the object's up axis lies along the nozzle) and falls as it goes.
+    auto& spray = water.add_component<engine::ParticleSystem>();
+    spray.start_color = engine::Color::from_rgba8(170, 215, 255, 200);
+    spray.start_size = 0.25f;
+    spray.end_size = 3;
+    spray.start_speed = 9;
+    spray.lifetime = 0.8f;
+    spray.rate = 60;
+    spray.spread = 6;
+    spray.gravity = 6;
     water.set_active(false);
 
     auto& jet = nozzle.add_component<WaterThrouger>();

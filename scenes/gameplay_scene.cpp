@@ -9,6 +9,7 @@
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/assets.h"
+#include "engine/ui/image_fade.h"
 #include "engine/ui/ui.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"
@@ -101,6 +102,8 @@ void build_gameplay_scene() {
     fade.set_hit_target(false);
     fade.object().add_component<engine::Image>("fade").set_color(Color::clear());
     controller._anim_ScreenFadding = fade.object().add_component<engine::Animator>();
+    // The animator's flag only asks for the fade; this plays it on the panel's alpha.
+    fade.object().add_component<engine::ImageFade>().parameter = "isfadding";
     controller._ScreenFadding_Panel = fade.object().ref();
     fade.object().set_active(false);
 

@@ -1,5 +1,7 @@
 #include "scenes/registry.h"
 
+#include "scenes/ads_manager_piece.h"
+#include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/main_menu_scene.h"
@@ -16,6 +18,11 @@ void register_all(engine::Engine& e) {
     // The selection screen opens play as "GamePlay", next and restart as "Gameplay": one scene.
     e.register_scene("GamePlay", build_gameplay_scene);
     e.alias_scene("Gameplay", "GamePlay");
+}
+
+void build_splash_services() {
+    build_ads_manager();
+    build_audio_service();
 }
 
 }  // namespace scenes

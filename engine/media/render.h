@@ -202,6 +202,17 @@ class ParticleSystem : public Component {
     // Whether playing emits new particles.
     bool emission_enabled = true;
 
+    // How the front end draws it: round billboards leaving the object along its up axis, spread in a cone,
+    // fading out over their life. Headless runs only keep these.
+    Color start_color = {1, 0.55f, 0.15f, 0.85f};  // each particle's colour at birth
+    float start_size = 0.5f;                       // billboard diameter at birth, world units (> 0)
+    float end_size = 1.0f;                         // diameter at death, as a factor of start_size
+    float start_speed = 1.5f;                      // world units per second along the up axis
+    float lifetime = 1.0f;                         // seconds of game time each particle lives (> 0)
+    float rate = 30;                               // particles per second while emitting (>= 0)
+    float spread = 20;                             // half-angle of the emission cone, degrees 0..180
+    float gravity = 0;                             // downward acceleration, world units per second squared
+
     // Starts (or restarts) playing; no effect while the component is not enabled on an active object.
     void play();
     // Stops playing.

@@ -190,6 +190,12 @@ bool interactable_widget(const SceneObject& o) {
     return true;
 }
 
+bool held_widget(const SceneObject& o) {
+    if (auto* b = o.get_component<Button>(); b && b->held()) return true;
+    if (auto* t = o.get_component<Toggle>(); t && t->held()) return true;
+    return false;
+}
+
 }  // namespace
 
 // --- Boxes and the screen ----------------------------------------------------------------------------------
@@ -630,6 +636,7 @@ std::vector<DrawItem> draw_list() {
         if (n.visible().empty()) continue;
         const UiBox px = n.pixels();
         const bool dimmed = !interactable_widget(*n.object);
+        const bool pressed = held_widget(*n.object);
         for (const auto& c : n.object->components()) {
             if (c->destroyed() || !c->enabled()) continue;
             DrawItem item{};
@@ -637,6 +644,7 @@ std::vector<DrawItem> draw_list() {
             item.rect = px;
             item.clip = n.clip;
             item.dimmed = dimmed;
+            item.pressed = pressed;
             if (auto* p = dynamic_cast<const Panel*>(c.get())) {
                 if (!p->background()) continue;
                 item.kind = DrawItem::Kind::Panel;

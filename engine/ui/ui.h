@@ -360,6 +360,8 @@ class Button : public PointerHandler {
     bool press();
     // The bool-less form for method tables.
     void click() { press(); }
+    // True while a pointer that went down on it has not come up (the front end draws it pressed).
+    bool held() const { return held_; }
 
     // Binds a method of `target`'s table with a fixed argument; kept by remove_all_listeners().
     void bind(Ref<Component> target, std::string method, MethodArg argument = {});
@@ -441,6 +443,8 @@ class Toggle : public PointerHandler {
     void set_is_on(bool on);
     // A player's flip: refused (false) unless enabled, interactable and active in the hierarchy.
     bool press();
+    // True while a pointer that went down on it has not come up.
+    bool held() const { return held_; }
     // Default true; a non-interactable toggle refuses the player's flips (code may still set it).
     void set_interactable(bool on) { interactable_ = on; }
     bool interactable() const { return interactable_; }
@@ -558,7 +562,8 @@ struct DrawItem {
     std::string text;       // texts
     float font_size = 0;    // texts, pixels
     TextAlign alignment = TextAlign::Center;
-    bool dimmed = false;  // on a button, slider or toggle that is not interactable
+    bool dimmed = false;   // on a button, slider or toggle that is not interactable
+    bool pressed = false;  // on a button or toggle that a pointer holds down
 };
 // Everything to draw this moment, back to front.
 std::vector<DrawItem> draw_list();

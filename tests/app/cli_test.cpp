@@ -26,6 +26,19 @@ TEST(CommandLineTest, OptionsTable) {
         {{"--frame-time", "0"}, false},
         {{"--data-dir", ""}, false},
         {{"--bogus"}, false},
+        {{"--window", "800x600", "--autopilot"}, true},
+        {{"--autopilot", "--headless"}, true},
+        {{"--window", "800"}, false},
+        {{"--window", "0x600"}, false},
+        {{"--window", "800x-6"}, false},
+        {{"--window", "20000x600"}, false},
+        {{"--screenshot", "a.png", "--frames", "3"}, true},
+        {{"--screenshot", "a.png"}, false},
+        {{"--screenshot", "a.png", "--seconds", "1", "--headless"}, false},
+        {{"--screenshot", ""}, false},
+        {{"--benchmark", "--frames", "60"}, true},
+        {{"--benchmark"}, false},
+        {{"--benchmark", "--frames", "6", "--headless"}, false},
     };
     for (const auto& c : cases) {
         auto r = app::parse_command_line(c.args);
@@ -35,6 +48,15 @@ TEST(CommandLineTest, OptionsTable) {
     EXPECT_EQ(*r.options.frames, 120);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_FALSE(r.options.fixed_frame_time);
+
+    r = app::parse_command_line(
+        {"--window", "800x600", "--screenshot", "s.png", "--frames", "2", "--frame-time", "0.05"});
+    EXPECT_EQ(r.options.window_width, 800);
+    EXPECT_EQ(r.options.window_height, 600);
+    EXPECT_EQ(r.options.screenshot, "s.png");
+    EXPECT_TRUE(r.options.fixed_frame_time);
+    EXPECT_DOUBLE_EQ(r.options.frame_seconds, 0.05);
 }
 
 TEST(HeadlessRunTest, RunsARegisteredSceneForTheGivenFramesAndRefusesUnknownScenes) {
