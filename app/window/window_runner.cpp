@@ -10,6 +10,7 @@
 
 #include "app/window/window.h"
 #include "engine/core/paths.h"
+#include "game/core/game_facts.h"
 #include "engine/math/random.h"
 #include "kits/ads/ads.h"
 
@@ -63,7 +64,7 @@ int run_window(const Options& options, const SceneRegistration& register_scenes,
 
     engine::console::set_echo(true);
     engine::EngineOptions eo;
-    eo.data_dir = options.data_dir.empty() ? engine::default_data_dir() : options.data_dir;
+    eo.data_dir = options.data_dir.empty() ? engine::default_data_dir(game::kDataFolder) : options.data_dir;
     eo.wall_clock = !options.fixed_frame_time;
     engine::Engine e(eo);
     engine::set_random_seed(
