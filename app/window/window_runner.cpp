@@ -10,8 +10,8 @@
 
 #include "app/window/window.h"
 #include "engine/core/paths.h"
-#include "game/core/game_facts.h"
 #include "engine/math/random.h"
+#include "game/core/game_facts.h"
 #include "kits/ads/ads.h"
 
 namespace app::window {
