@@ -143,13 +143,19 @@ TEST_F(WindowSceneTest, MainMenuShowsItsBackgroundAndTitle) {
     ASSERT_EQ(engine_.active_scene_name(), "MainMenu");
     frames(10);
     keep_screenshot("main_menu");
-    EXPECT_GT(distinct_colours(), 3u);
-    // The backdrop shows in the corner, whatever the menu's colours are.
-    const auto items = engine::ui::draw_list();
-    ASSERT_FALSE(items.empty());
-    EXPECT_TRUE(near(pixel(4, 4), items.front().color));
+    EXPECT_GT(distinct_colours(), 8u);
     EXPECT_GT(share_of(rect_named("Title").screen_rect(), Color::white(), 0.1f), 0.02f);
-    if (!engine::ui::visible_buttons().empty()) expect_button_faces();
+    // Banners show as strips where the service puts them, over the menu.
+    if (const auto* ads = engine_.find_service<kits::ads::AdService>()) {
+        const auto banners = ads->visible_banners();
+        const auto strips = app::view::banner_rects(*ads, engine::ui::screen_size());
+        for (std::size_t i = 0; i < strips.size(); ++i)
+            if (banners[i].loaded) {
+                EXPECT_TRUE(near(pixel(strips[i].x + strips[i].width - 6, strips[i].y + 4),
+                                 Color{0.96f, 0.96f, 0.9f, 1}));
+            }
+    }
+    expect_button_faces();
 }
 
 TEST_F(WindowSceneTest, ALevelShowsTheWorldThroughItsCameraUnderTheHud) {
@@ -171,12 +177,11 @@ TEST_F(WindowSceneTest, ALevelShowsTheWorldThroughItsCameraUnderTheHud) {
     // The world fills the middle: not the camera's empty background.
     EXPECT_LT(share_of({kWidth * 0.3f, kHeight * 0.1f, kWidth * 0.4f, kHeight * 0.4f}, camera->background),
               0.5f);
-    // The ground lies in the lower half, lit in its own green.
-    const Color ground = engine_.find_object("Ground")->get_component<engine::Shape>()->color;
-    const Color low = pixel(kWidth * 0.5f, kHeight * 0.15f);
-    EXPECT_GT(low.g, low.r);
-    EXPECT_GT(low.g, low.b);
-    EXPECT_LT(std::abs(low.g - ground.g), 0.35f);
+    // Above the horizon the sky (the camera's background) shows; below it the ground and what stands on it.
+    EXPECT_GT(
+        share_of({kWidth * 0.36f, kHeight * 0.7f, kWidth * 0.22f, kHeight * 0.1f}, camera->background, 0.05f),
+        0.3f);
+    EXPECT_LT(share_of({0, 0, float(kWidth), kHeight * 0.3f}, camera->background, 0.05f), 0.05f);
     // Fire particles glow above the flame, somewhere in the view.
     EXPECT_GT(share_of({0, 0, float(kWidth), float(kHeight)}, Color::from_rgba8(255, 150, 40), 0.25f),
               0.0005f);
