@@ -44,12 +44,12 @@ class AxisToMotor : public engine::Component {
     }
 };
 
-// The gameplay scene as the game opens it (facade and audio service up first), on Mission Mode level 1,
-// with a spawn point away from where the rigs were authored, on open ground north of the town.
+// The gameplay scene as the game opens it (facade and audio service up first), with a stored mode that has
+// no levels, so that no level script moves the rigs, and a spawn point away from where the rigs were authored, on open ground north of the town.
 class RigsTest : public testing_support::GameplayTest {
   protected:
     RigsTest() {
-        e.store().set(GameConstant::SelectedMode, 0);
+        e.store().set(GameConstant::SelectedMode, 2);
         e.store().set(GameConstant::CurrentLevel, 0);
         if (!e.open_scene("GamePlay")) throw std::runtime_error("no gameplay scene");
         e.step(kFrame);
