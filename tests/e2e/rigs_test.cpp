@@ -45,7 +45,8 @@ class AxisToMotor : public engine::Component {
 };
 
 // The gameplay scene as the game opens it (facade and audio service up first), with a stored mode that has
-// no levels, so that no level script moves the rigs, and a spawn point away from where the rigs were authored, on open ground north of the town.
+// no levels, so that no level script moves the rigs, and a spawn point away from where the rigs were
+// authored, on open ground north of the town.
 class RigsTest : public testing_support::GameplayTest {
   protected:
     RigsTest() {
