@@ -9,6 +9,7 @@
 #include "engine/media/animation.h"
 #include "engine/media/render.h"
 #include "engine/ui/image_fade.h"
+#include "game/core/game_constant.h"
 #include "game/core/player_behaviour_status.h"
 #include "kits/ads/ads.h"
 #include "scenes/build_helpers.h"
@@ -160,10 +161,12 @@ TEST_F(WindowSceneTest, MainMenuShowsItsBackgroundAndTitle) {
 
 TEST_F(WindowSceneTest, ALevelShowsTheWorldThroughItsCameraUnderTheHud) {
     scenes::build_splash_services();
+    // A stored mode without levels, so no level script and no cut-scene takes the view.
+    engine_.store().set(GameConstant::SelectedMode, 2);
     ASSERT_TRUE(engine_.open_scene("GamePlay"));
     frames(150, 0.05);  // the environment arrives and the loading screen goes
     if (!engine::Camera::main_camera()) {
-        // A level without its own script yet: put the firefighter down in front of a fire.
+        // Put the firefighter down in front of a fire.
         engine::SceneObject& spawn = scenes::empty_object("TestSpawn", {0, 0, -6});
         scenes::build_fire({0, 0, 2}, 1.5f);
         engine::find_first<PlayerBehaviourStatus>()->ActiveThirdPerson(
