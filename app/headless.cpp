@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 
+#include "app/autopilot/autopilot.h"
 #include "engine/core/paths.h"
 #include "engine/math/random.h"
 #include "game/core/game_facts.h"
@@ -37,13 +39,23 @@ int run_headless(const Options& options, const SceneRegistration& register_scene
     // Without a limit a headless run plays until the game quits by itself.
     const long long frame_limit = options.frames ? *options.frames : -1;
     const double time_limit = options.seconds ? *options.seconds : -1;
+    std::optional<autopilot::Autopilot> pilot;
+    if (options.autopilot) pilot.emplace();
     for (long long n = 0; !e.quit_requested(); ++n) {
         if (frame_limit >= 0 && n >= frame_limit) break;
         if (time_limit >= 0 && e.real_time() >= time_limit - 1e-9) break;
+        if (pilot) {
+            pilot->step(e);
+            if (pilot->finished()) break;
+        }
         e.step(options.frame_seconds);
     }
     engine::console::info("headless run ended after " + std::to_string(e.frame_count()) + " frames, " +
                           std::to_string(e.real_time()) + " s");
+    if (pilot && pilot->stalled()) return 3;
+    if (pilot)
+        for (const autopilot::LevelReport& r : pilot->reports())
+            if (!r.completed) return 1;
     return 0;
 }
 

@@ -624,6 +624,22 @@ std::vector<TextInfo> visible_texts() {
     return out;
 }
 
+std::vector<ControlInfo> visible_controls() {
+    const std::vector<Node> nodes = collect();
+    std::vector<ControlInfo> out;
+    for (const Node& n : nodes) {
+        bool live = false;
+        for (const auto& c : n.object->components()) live = live || live_handler(*c);
+        if (!live) continue;
+        const Vector2 screen = ui::screen_size();
+        const UiBox vis = UiBox::intersect(n.visible(), {0, 0, screen.x, screen.y});
+        if (vis.empty()) continue;
+        const bool reachable = handler_object(hit_in(nodes, vis.center())) == n.object;
+        out.push_back({n.object->ref(), vis, reachable});
+    }
+    return out;
+}
+
 bool is_text_visible(std::string_view fragment) {
     for (const TextInfo& t : visible_texts())
         if (t.text.find(fragment) != std::string::npos) return true;

@@ -17,6 +17,7 @@ TEST(CommandLineTest, OptionsTable) {
         {{}, true},
         {{"--help"}, true},
         {{"--headless", "--frames", "120", "--scene", "Loading"}, true},
+        {{"--headless", "--autopilot", "--scene", "GamePlay"}, true},
         {{"--seconds", "2.5", "--seed", "7", "--data-dir", "/tmp/x"}, true},
         {{"--frames"}, false},
         {{"--frames", "-1"}, false},
@@ -57,6 +58,8 @@ TEST(CommandLineTest, OptionsTable) {
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_TRUE(r.options.fixed_frame_time);
     EXPECT_DOUBLE_EQ(r.options.frame_seconds, 0.05);
+    EXPECT_FALSE(r.options.autopilot);
+    EXPECT_TRUE(app::parse_command_line({"--autopilot"}).options.autopilot);
 }
 
 TEST(HeadlessRunTest, RunsARegisteredSceneForTheGivenFramesAndRefusesUnknownScenes) {

@@ -574,6 +574,24 @@ TEST_F(UiTest, VisibleButtonsListsOnlyPressableOnesAndSaysWhichAreCovered) {
     EXPECT_FALSE(ui::is_text_visible("Hidden"));
 }
 
+TEST_F(UiTest, VisibleControlsListsEveryLiveHandlerOnScreenAndSaysWhichAreCovered) {
+    Canvas& canvas = ui::create_canvas("Canvas");
+    image("Stick", canvas.object(), {0, 0}, {200, 200}).object().add_component<Hold>();
+    button("Play", canvas.object(), {300, 0}, {200, 100});
+    UiRect& off = image("OffHold", canvas.object(), {600, 0}, {100, 100});
+    off.object().add_component<Hold>().set_enabled(false);
+    image("Plain", canvas.object(), {800, 0}, {100, 100});
+    image("Under", canvas.object(), {0, 500}, {100, 100}).object().add_component<Hold>();
+    image("Cover", canvas.object(), {0, 450}, {400, 300});
+    image("Gone", canvas.object(), {3000, 0}, {100, 100}).object().add_component<Hold>();
+
+    std::vector<std::string> seen;
+    for (const auto& c : ui::visible_controls())
+        seen.push_back(c.object->name() + (c.reachable ? "" : "(covered)"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Stick", "Play", "Under(covered)"}))
+        << "a disabled handler, a plain image and an element off screen are not controls";
+}
+
 TEST_F(UiTest, ScrollViewClampsItsPositionAndClipsWhatIsOutOfView) {
     Canvas& canvas = ui::create_canvas("Canvas");
     UiRect& view = image("View", canvas.object(), {0, 0}, {300, 200});

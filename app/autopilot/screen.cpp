@@ -1,0 +1,199 @@
+#include "app/autopilot/screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/media/render.h"
+#include "kits/character/character.h"
+#include "kits/minimap/minimap.h"
+#include "kits/touch/touch_input.h"
+#include "kits/vehicle/vehicle.h"
+
+namespace app::autopilot {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr int kTurnRightKey = 114;  // R
+constexpr int kTurnLeftKey = 101;   // E
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+ControlKind from_axis(std::string_view axis, float value) {
+    if (axis == kits::touch::kHorizontal) return value < 0 ? ControlKind::SteerLeft : ControlKind::SteerRight;
+    if (axis == kits::touch::kVertical) return value < 0 ? ControlKind::Brake : ControlKind::Throttle;
+    if (lower(std::string(axis)).find("lift") != std::string::npos)
+        return value < 0 ? ControlKind::LiftDown : ControlKind::LiftUp;
+    return ControlKind::Other;
+}
+
+// A hold button that is not one of the kit's: what its picture (or, without one, its name) shows.
+ControlKind from_picture(const SceneObject& o) {
+    const auto* image = o.get_component<engine::Image>();
+    const std::string what = lower(image && !image->sprite().empty() ? image->sprite() : o.name());
+    const auto has = [&](const char* word) { return what.find(word) != std::string::npos; };
+    if (has("down")) return ControlKind::LiftDown;
+    if (has("up")) return ControlKind::LiftUp;
+    if (has("forward") || has("farword")) return ControlKind::FlyForward;
+    if (has("back")) return ControlKind::FlyBack;
+    if (has("left")) return ControlKind::FlyLeft;
+    if (has("right")) return ControlKind::FlyRight;
+    return ControlKind::Other;
+}
+
+std::optional<ControlKind> classify(const SceneObject& o) {
+    if (o.get_component<engine::Button>() || o.get_component<engine::Toggle>()) return std::nullopt;
+    if (const auto* stick = o.get_component<kits::touch::Joystick>()) {
+        if (stick->vertical_axis == kits::touch::kVertical) return ControlKind::Stick;
+        if (stick->horizontal_axis == kits::touch::kHorizontal) return ControlKind::Wheel;
+        return ControlKind::Other;
+    }
+    if (o.get_component<kits::touch::TouchPad>()) return ControlKind::LookPad;
+    if (const auto* hold = o.get_component<kits::touch::HoldButton>()) {
+        if (hold->key_code == kTurnRightKey) return ControlKind::TurnRight;
+        if (hold->key_code == kTurnLeftKey) return ControlKind::TurnLeft;
+        return from_axis(hold->axis, hold->axis_value);
+    }
+    if (o.get_component<engine::Slider>())
+        return o.get_component<kits::vehicle::TiltSteering>() ? ControlKind::TiltSlider : ControlKind::Other;
+    return from_picture(o);
+}
+
+// The marker is drawn: its object, or a part of it one level down, shows a shape.
+bool drawn(const engine::Transform& t) {
+    const SceneObject& o = t.object();
+    if (!o.active_in_hierarchy()) return false;
+    const auto shows = [](const SceneObject& s) {
+        const auto* shape = s.get_component<engine::Shape>();
+        return s.active_in_hierarchy() && shape && shape->enabled() && shape->kind != engine::ShapeKind::None;
+    };
+    if (shows(o)) return true;
+    for (const engine::Transform* child : t.children())
+        if (shows(child->object())) return true;
+    return false;
+}
+
+std::optional<Vector3> minimap_marker() {
+    std::optional<Vector3> out;
+    engine::Engine::current().for_each_object([&](SceneObject& o) {
+        if (out || !o.active_in_hierarchy()) return;
+        const auto* map = o.get_component<kits::minimap::MinimapRenderer>();
+        if (!map || !map->visible()) return;
+        const kits::minimap::Route* route = map->route().get();
+        const engine::Transform* dest = route ? route->destination.get() : nullptr;
+        if (dest && drawn(*dest)) out = dest->position();
+    });
+    return out;
+}
+
+Vector2 flat(Vector3 v, Vector2 fallback) {
+    const Vector2 f{v.x, v.z};
+    const float m = f.magnitude();
+    return m > 1e-4f ? f * (1 / m) : fallback;
+}
+
+}  // namespace
+
+const Control* Screen::find(ControlKind kind) const {
+    for (const Control& c : controls)
+        if (c.kind == kind) return &c;
+    return nullptr;
+}
+
+const ButtonSeen* Screen::button_labelled(std::initializer_list<std::string_view> labels) const {
+    for (const ButtonSeen& b : buttons)
+        for (std::string_view l : labels)
+            if (b.label == l) return &b;
+    return nullptr;
+}
+
+bool Screen::shows_text(std::string_view text) const {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::optional<float> read_percent(std::string_view text) {
+    if (text.size() < 4 || text.back() != '%') return std::nullopt;
+    float v = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        v = v * 10 + static_cast<float>(text[i] - '0');
+    }
+    return v;
+}
+
+bool is_close_label(std::string_view label) {
+    return label == "X" || label == "x" || label == "\xC3\x97" || label == "Close" || label == "OK" ||
+           label == "Ok";
+}
+
+Screen look() {
+    Screen s;
+    for (const engine::ui::ControlInfo& c : engine::ui::visible_controls()) {
+        SceneObject* o = c.object.get();
+        if (!o || !c.reachable) continue;
+        if (auto* b = o->get_component<engine::Button>()) {
+            if (b->can_press())
+                s.buttons.push_back(
+                    {engine::Ref<engine::Button>(b), o->name(), engine::ui::label_of(*b), c.rect});
+            continue;
+        }
+        if (auto kind = classify(*o)) s.controls.push_back({*kind, c.object, c.rect});
+    }
+    for (const engine::ui::TextInfo& t : engine::ui::visible_texts()) {
+        if (t.text == "Level Completed") s.level_completed = true;
+        if (t.text == "Level Failed") s.level_failed = true;
+        if (auto p = read_percent(t.text)) s.spray_percent = p;
+        s.texts.push_back(t.text);
+    }
+    s.marker = minimap_marker();
+    return s;
+}
+
+RigSeen see_rig() {
+    RigSeen r;
+    engine::Camera* cam = engine::Camera::main_camera();
+    if (!cam) return r;
+    const engine::Transform* target = nullptr;
+    if (const auto* car_cam = cam->get_component<kits::vehicle::CarCamera>()) {
+        target = car_cam->current_target();
+    } else if (const auto* orbit = cam->get_component<kits::character::OrbitCamera>()) {
+        target = orbit->target.get();
+    }
+    if (!target || !target->object().active_in_hierarchy()) return r;
+    SceneObject& o = target->object();
+    if (o.get_component_in_children<kits::character::CharacterMotor>()) {
+        r.role = Role::Walker;
+    } else if (o.get_component<kits::vehicle::CarController>()) {
+        r.role = Role::Truck;
+    } else {
+        r.role = Role::Helicopter;
+    }
+    r.object = o.ref();
+    r.camera = engine::Ref<engine::Camera>(cam);
+    refresh_rig(r);
+    return r;
+}
+
+bool refresh_rig(RigSeen& r) {
+    const engine::Camera* cam = r.camera.get();
+    const SceneObject* o = r.object.get();
+    if (!cam || !o || !cam->is_active_and_enabled() || !o->active_in_hierarchy()) {
+        r.role = Role::None;
+        return false;
+    }
+    r.position = o->transform().position();
+    r.forward = o->transform().forward();
+    r.view_forward = flat(cam->transform().forward(), {0, 1});
+    r.view_right = {r.view_forward.y, -r.view_forward.x};
+    return true;
+}
+
+}  // namespace app::autopilot

@@ -1,0 +1,71 @@
+// The world as the player sees it: the drawn shapes of active objects, reduced to what a player judges
+// by eye (where a thing stands, how big it is, what kind of thing it is by its layer).
+//
+// A drawn shape is an enabled Shape (not of kind None) or a visible MeshRenderer with a mesh, on an object
+// active in the hierarchy. Its layer is the first layer other than "Default" found from its object up
+// through its parents, so the flame of a fire or the ring of a marker counts as part of the thing it
+// belongs to.
+//
+// Values only: nothing here is kept across frames, and nothing in the scene is written. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/math/math.h"
+
+namespace app::autopilot {
+
+// A convex outline on the ground (x, z), counter-clockwise or clockwise, at least one point.
+using Outline = std::vector<engine::Vector2>;
+
+struct DrawnShape {
+    engine::Ref<engine::SceneObject> object;   // the object that carries the shape
+    int layer = 0;                             // the effective layer (see the header note)
+    engine::Vector3 center;                    // world centre, m
+    std::array<engine::Vector3, 3> half_axes;  // world half-extent vectors along the shape's own axes, m
+    float bottom = 0;                          // lowest world height of the shape, m
+    float top = 0;                             // highest world height of the shape, m
+
+    // The shape's ground outline: the hull of its box's corners seen from above.
+    Outline outline() const;
+    // Width and depth of the world box around it, m.
+    engine::Vector2 footprint_size() const;
+    engine::Vector2 ground_center() const { return {center.x, center.z}; }
+};
+
+// Every drawn shape of the loaded scenes, skipping those on `skip` or below it (the player's own rig).
+std::vector<DrawnShape> drawn_shapes(const engine::SceneObject* skip = nullptr);
+
+// The layers the autopilot tells things apart by, looked up by name once per use (the game names them).
+struct WorldLayers {
+    uint32_t solid = 0;    // "Default", "Building", "Prop", "Vehicle", "Helicopter"
+    int road = -1;         // "Road"
+    int fire = -1;         // "Fire"
+    uint32_t traffic = 0;  // "Traffic"
+    static WorldLayers current();
+};
+
+// True for a drawn thing a walker must go round: on a solid layer, standing up from the ground (at least
+// 0.2 m tall, its bottom at most 2 m up, so kerb-flat things and things overhead do not count) and larger
+// than a hand (0.3 m) across.
+bool blocks_walking(const DrawnShape& shape, const WorldLayers& layers);
+// True for a drawn road piece: a flat thing (at most 0.2 m thick) on the layer "Road".
+bool is_road(const DrawnShape& shape, const WorldLayers& layers);
+
+// The first non-"Default" layer from `object` up through its parents (0 when none).
+int effective_layer(const engine::SceneObject& object);
+
+// Ground-plane helpers (x, z of a world point).
+inline engine::Vector2 ground(engine::Vector3 p) {
+    return {p.x, p.z};
+}
+// Degrees clockwise seen from above from world +z to the direction (x, z); 0 for a zero direction.
+float heading_of(engine::Vector2 direction);
+// Distance from a point to a convex outline (0 inside).
+float distance_to_outline(const Outline& outline, engine::Vector2 p);
+
+}  // namespace app::autopilot
