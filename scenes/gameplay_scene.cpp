@@ -14,6 +14,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_behaviour_status.h"
 #include "game/core/single_resposible.h"
+#include "scenes/analytics_piece.h"
 #include "scenes/build_helpers.h"
 #include "scenes/checkpoint_course_piece.h"
 #include "scenes/firefighter_equipment_piece.h"
@@ -232,6 +233,8 @@ void build_gameplay_scene() {
     text("LoadingText", loading.object(), "Loading...", {0, 0}, {1000, 140}, 72);
     controller.LoadingScreen = loading.object().ref();
     loading.object().set_active(false);
+
+    add_gameplay_analytics(controller, canvas);
 
     // --- Rigs ----------------------------------------------------------------------------------------
     SceneObject& rigs = empty_object("PlayerBehaviourStatus", {0, 0, 0});
