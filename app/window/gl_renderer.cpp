@@ -311,6 +311,42 @@ std::array<float, 9> normal_matrix(const Mat4& m) {
             (d * h - e * g) * k,  -(a * h - b * g) * k, (a * e - b * d) * k};
 }
 
+// The six planes of a view-projection (each a, b, c, d with a*x + b*y + c*z + d >= 0 inside).
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = plane[i * 2 + sign];
+                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + (sign ? -vp.at(i, c) : vp.at(i, c));
+                const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (n > 0)
+                    for (int c = 0; c < 4; ++c) p[c] /= n;
+            }
+    }
+    bool sees(Vector3 centre, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+};
+
+// A sphere around an item: the model's centre and the longest reach of its scaled unit solid or mesh.
+void bounding_sphere(const view::WorldItem& item, Vector3& centre, float& radius) {
+    const Mat4& m = item.model;
+    auto column = [&](int c) { return Vector3{m.at(0, c), m.at(1, c), m.at(2, c)}; };
+    const Vector3 x = column(0), y = column(1), z = column(2);
+    if (item.primitive == Primitive::Mesh && item.mesh) {
+        const engine::Bounds b = item.mesh->bounds();
+        centre = m.project(b.center);
+        const Vector3 e = b.extents();
+        radius = (x * e.x).magnitude() + (y * e.y).magnitude() + (z * e.z).magnitude();
+        return;
+    }
+    centre = column(3);
+    radius = 0.5f * std::sqrt(x.sqr_magnitude() + y.sqr_magnitude() + z.sqr_magnitude());
+}
+
 // --- UI batch ----------------------------------------------------------------------------------------------
 
 struct UiVertex {
@@ -439,10 +475,20 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        for (const auto& item : w.opaque) draw_item(item, vp);
+        // What lies outside the view is not sent at all: a software renderer shades every vertex it gets.
+        const Frustum frustum(vp);
+        auto visible = [&](const view::WorldItem& item) {
+            Vector3 centre;
+            float radius = 0;
+            bounding_sphere(item, centre, radius);
+            return frustum.sees(centre, radius);
+        };
+        for (const auto& item : w.opaque)
+            if (visible(item)) draw_item(item, vp);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const auto& item : w.transparent) draw_item(item, vp);
+        for (const auto& item : w.transparent)
+            if (visible(item)) draw_item(item, vp);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
     }
