@@ -106,11 +106,16 @@ class LevelBaseTest : public testing_support::GameplayTest {
     }
     ReachMe& marker(int i) { return *level->Objectives.Directions[i]; }
     int coins() { return e.store().get(GameConstant::Coin); }
-    // Presses the skip button where a player would: at the centre of its rectangle on screen.
-    bool press_skip() {
+    // Presses a shown button where a player would: at the centre of its rectangle on screen.
+    bool press(const std::string& name) {
         for (auto& b : engine::ui::visible_buttons())
-            if (b.name == "SkipCutscene") return engine::ui::press_button_at(b.rect.center());
+            if (b.name == name) return engine::ui::press_button_at(b.rect.center());
         return false;
+    }
+    bool press_skip() { return press("SkipCutscene"); }
+    bool wait_for_close_button() {
+        for (int i = 0; i < 200 && !close_on(); ++i) e.step(kFrame);
+        return close_on();
     }
     // Runs until `level->finished` reaches `n` or `limit` seconds pass; returns the game seconds taken.
     double run_until_finished(int n, double limit = 30) {
@@ -176,6 +181,31 @@ TEST_F(LevelBaseTest, AnObjectiveTypesItsInstructionShowsItsMarkerAndWaitsUntilI
     e.step(kFrame);
     EXPECT_EQ(level->finished, 1);
     EXPECT_EQ(errors(), 0u);
+}
+
+// Two objectives in a row: without a press of the close button both instructions stay in the panel; the
+// scene binds the button to hide the panel and clear its text, so after a press only the second shows.
+TEST_F(LevelBaseTest, TwoObjectivesInARowShowOnlyTheSecondOnceThePanelIsClosed) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed between" : "left open");
+        controller().text_Intruction->set_text("");
+        controller().Instruction->set_active(false);
+        controller().Btn_Instruction->set_active(false);
+        for (int i = 0; i < 2; ++i) {
+            marker(i).isReached = false;
+            const int before = level->finished;
+            level->run(level->Objective(i));
+            ASSERT_TRUE(wait_for_close_button());
+            if (close && i == 0) {
+                ASSERT_TRUE(press("Btn_Instruction"));
+                EXPECT_FALSE(panel_on());
+                EXPECT_EQ(shown_text(), "");
+            }
+            marker(i).isReached = true;
+            run_until_finished(before + 1);
+        }
+        EXPECT_EQ(shown_text(), close ? "Go 1" : "Go 0Go 1");
+    }
 }
 
 TEST_F(LevelBaseTest, AnObjectiveOnAMarkerReachedBeforeEndsAtItsFirstTest) {
