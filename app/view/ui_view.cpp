@@ -340,12 +340,16 @@ void build_ui_view(std::vector<UiCommand>& out, Vector2 screen, double now) {
             rect(out, r, kBannerEmpty, 0, std::nullopt);
             continue;
         }
+        // The "Ad" tag in the top-left corner, the word beside it: a strip reads as one line, a big
+        // rectangle as a card with the same top line.
         rect(out, r, kBannerFace, 0, std::nullopt);
-        rect(out, {r.x, r.y, r.height * 1.6f, r.height}, kAccent, 0, std::nullopt);
-        text(out, {r.x, r.y, r.height * 1.6f, r.height}, "Ad", r.height * 0.45f, kOverlayInk,
-             engine::TextAlign::Center, std::nullopt);
-        text(out, inset({r.x + r.height * 1.8f, r.y, r.width - r.height * 1.8f, r.height}, 2),
-             "Advertisement", r.height * 0.4f, kOverlayInk, engine::TextAlign::Left, std::nullopt);
+        const float tag_w = std::min(r.height * 1.6f, r.width * 0.25f);
+        const float tag_h = std::min(r.height, tag_w / 1.6f);
+        const UiBox tag{r.x, r.y + r.height - tag_h, tag_w, tag_h};
+        rect(out, tag, kAccent, 0, std::nullopt);
+        text(out, tag, "Ad", tag_h * 0.45f, kOverlayInk, engine::TextAlign::Center, std::nullopt);
+        text(out, inset({r.x + tag_w * 1.1f, tag.y, r.width - tag_w * 1.1f, tag_h}, 2), "Advertisement",
+             tag_h * 0.4f, kOverlayInk, engine::TextAlign::Left, std::nullopt);
     }
 
     if (const auto ad = ads->on_screen()) {

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <vector>
 
+#include "app/autopilot/autopilot.h"
 #include "app/window/window.h"
 #include "engine/core/paths.h"
 #include "engine/math/random.h"
@@ -72,9 +74,9 @@ int run_window(const Options& options, const SceneRegistration& register_scenes,
                      : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     if (register_scenes) register_scenes(e);
     window->attach(e);
+    std::optional<autopilot::Autopilot> pilot;
     if (options.autopilot)
-        engine::console::warning(
-            "the autopilot is not part of this build yet; the window waits for a player");
+        pilot.emplace();
     else
         // As on a phone: a full-screen advertisement stays up until the player closes it after its countdown.
         kits::ads::AdService::current().set_hold_shows(true);
@@ -93,6 +95,8 @@ int run_window(const Options& options, const SceneRegistration& register_scenes,
         if (time_limit >= 0 && e.real_time() >= time_limit - 1e-9) break;
         const auto start = std::chrono::steady_clock::now();
         if (!window->pump_events()) break;
+        // The autopilot plays until its level ends; the window then stays for the player to look at.
+        if (pilot && !pilot->finished()) pilot->step(e);
         if (options.fixed_frame_time)
             e.step(options.frame_seconds);
         else
