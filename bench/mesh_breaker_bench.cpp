@@ -11,7 +11,9 @@
 #include "engine/media/primitive_meshes.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_facts.h"
 #include "game/world/mesh_breaker.h"
+#include "scenes/props_piece.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ constexpr int kFallingSteps = 50;  // one second of physics
 // Ground and a door slab of 4 x 12 panel quads (192 + 8 triangles) whose breaker is about to burst: the
 // breaker has started and waits its one frame.
 void build_door_about_to_burst(Engine& e) {
+    game::register_facts();
+    scenes::configure_prop_layers();  // as every scene with breakables has it: pieces do not pile up
     engine::SceneObject& ground = engine::create_object("Ground");
     ground.add_component<engine::BoxCollider>(Vector3{100, 1, 100}, Vector3{0, -0.5f, 0});
     engine::SceneObject& door = engine::create_object("Door");

@@ -130,6 +130,24 @@ FirefighterEquipment add_firefighter_equipment(SceneObject& character, SceneObje
     hose_end.Target = anchor.transform();
     out.hose_end = hose_end;
     out.hose_anchor = anchor.transform();
+
+    engine::Transform* controls = canvas.transform().find("FirefighterControls");
+    out.climb_button = build_climb_button(controls ? controls->object() : canvas, character.transform());
+
+    // The axe lies beside him until a level puts it in his hand or on his back.
+    SceneObject& ground = engine::create_object("ToolGroundSpot");
+    ground.transform().set_position(character.transform().transform_point({1.2f, 0.02f, 1.0f}));
+    ground.transform().set_rotation(character.transform().rotation() * engine::Quaternion::euler(0, 0, 90));
+    ground.add_component<engine::Shape>().kind = engine::ShapeKind::None;
+    SceneObject& hand = child_of(character, "ToolHand", {0.35f, 0.55f, 0.3f});
+    hand.add_component<engine::Shape>().kind = engine::ShapeKind::None;
+    SceneObject& back = child_of(character, "ToolBack", {0.15f, 0.8f, -0.32f});
+    back.transform().set_local_euler_angles({0, 0, 30});
+    back.add_component<engine::Shape>().kind = engine::ShapeKind::None;
+    out.tool = build_carried_tool("Axe", ground.transform(), hand.transform(), back.transform());
+    out.tool.tool->transform().set_parent(&character.transform());  // goes off with the rig
+    out.tool_hand = hand.transform();
+    out.tool_back = back.transform();
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The firefighter's equipment as the gameplay scene authors it, added to a character rig built elsewhere:
 // the input component that drives the rig's kit motor, the hose nozzle with its water jet and on-screen
-// progress, and the loose hose end.
+// progress, the loose hose end, the climb button and the axe he carries.
 //
 // The piece only builds and wires: the nozzle and the progress bar start off (the level puts the hose in
 // the firefighter's hands), the jet's ray looks for the "Fire" layer, and the hose end follows an anchor on
@@ -17,6 +17,7 @@
 #include "game/world/v_third_person_input.h"
 #include "game/world/water_througer.h"
 #include "kits/character/character.h"
+#include "scenes/props_piece.h"
 
 namespace scenes {
 
@@ -30,6 +31,14 @@ struct FirefighterEquipment {
     engine::Ref<engine::Text> progress_text;     // "WaterProgressText", child of the bar
     engine::Ref<FirePipeHandler> hose_end;       // on "FirePipe", a root object of the scene
     engine::Ref<engine::Transform> hose_anchor;  // "HoseAnchor" on the character's back: the default Target
+    // "ClimbButton" on the canvas's "FirefighterControls" (else the canvas), off until a level shows it.
+    engine::Ref<ClimbUp> climb_button;
+    // The axe, a child of the character so it goes off with the rig: on "ToolGroundSpot" (a root object
+    // beside the character as built) until hand() or back().
+    CarriedTool tool;
+    // The anchors a level's own carried tool can follow: "ToolHand" and "ToolBack" on the character.
+    engine::Ref<engine::Transform> tool_hand;
+    engine::Ref<engine::Transform> tool_back;
 };
 
 // Adds the equipment to `character` (a firefighter rig whose object or a child carries the kit's

@@ -14,6 +14,7 @@
 #include "game/world/follow_target_camera.h"
 #include "game/world/ui_game_controller.h"
 #include "scenes/build_helpers.h"
+#include "scenes/props_piece.h"
 
 namespace scenes {
 
@@ -116,6 +117,7 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
         truck.add_component<engine::BoxCollider>(Vector3{2.5f, 3, 8}, Vector3{0, 1.5f, 0});
         truck.add_component<kits::vehicle::CarController>().reads_touch_input = true;
         world_object("Body", engine::ShapeKind::Box, {2.5f, 3, 8}, colors[i % 4], {0, 1.5f, 0}, &truck);
+        add_truck_rescue(truck);
         truck.set_active(false);
         out.trucks.push_back(truck.ref());
         follow.targets.push_back(truck.transform());
@@ -244,6 +246,7 @@ void build_helicopter(RigPieces& out, SceneObject& canvas) {
     how.set_alignment(engine::TextAlign::Left);
     button("Btn_InfoClose", panel.object(), "X", {-40, -40}, {64, 64}, kTopRight).bind(target, "HideInfo");
     info.InfoPanel = panel.object().ref();
+    add_rescue_seat(heli, &ui, &cam);
     out.helicopter_ui = ui.ref();
 }
 

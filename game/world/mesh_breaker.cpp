@@ -21,7 +21,7 @@ using engine::Mesh;
 using MaterialList = engine::Array<std::shared_ptr<Material>>;
 
 // A piece's box is never thinner than this (m), so a flat triangle still has a body with volume.
-constexpr float kThinnestPiece = 0.02f;
+constexpr float kThinnestPiece = 0.05f;
 
 // Why the mesh cannot be broken, or "" when every triangle has what its piece needs.
 std::string unbreakable_reason(const Mesh& mesh, int material_count) {

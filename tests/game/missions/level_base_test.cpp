@@ -261,7 +261,8 @@ TEST_F(LevelBaseTest, AChangeOfControlPutsTheRoleOnItsSpawnWithItsLinesInOrder) 
         int truck_index;
     };
     const Case cases[] = {
-        {"firefighter", 0, std::nullopt, {"Change Controller", "ThridPerson"}, 0, 0},
+        // The axe he carries starts on the ground the first time he is switched on.
+        {"firefighter", 0, std::nullopt, {"Change Controller", "ThridPerson", "ground"}, 0, 0},
         {"truck, none stored", 1, std::nullopt, {"Change Controller", "Truck"}, 1, 0},
         {"truck 2 stored", 1, 2, {"Change Controller", "Truck"}, 1, 2},
         {"helicopter", 2, std::nullopt, {"Change Controller"}, 2, 0},

@@ -5,8 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/math/math.h"
 #include "engine/media/animation.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/physics_fixture.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -67,6 +69,29 @@ TEST_F(ClimbButtonTest, HoldingClimbsAtOneUnitPerSecondAlongTheButtonsUp) {
     seconds(1.0);
     EXPECT_NEAR((climber_->transform().position() - from).x, 2.0f, 1e-3f);
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ClimbButtonTest, ADynamicClimberHangsOnWhileClimbingAndFallsBackWhenLettingGo) {
+    testing_support::make_ground(50);
+    auto& body = climber_->add_component<engine::Rigidbody>();
+    climber_->add_component<engine::CapsuleCollider>(0.35f, 1.8f, 1, Vector3{0, 0.9f, 0});
+    climber_->transform().set_position({2, 0, 3});
+    button_->set_active(true);
+    seconds(2.0);  // the start's short climb, and back on the ground
+    const float from = height();
+    engine::ui::pointer_down(*button_);
+    seconds(1.0);
+    EXPECT_NEAR(height() - from, 1.0f, 0.05f);
+    EXPECT_FALSE(body.use_gravity());
+    engine::ui::pointer_up(*button_);
+    seconds(1.5);
+    EXPECT_TRUE(body.use_gravity());
+    EXPECT_NEAR(height(), 0.0f, 0.05f);  // back on the ground
+
+    engine::ui::pointer_down(*button_);
+    seconds(0.5);
+    button_->set_active(false);  // hidden mid-climb
+    EXPECT_TRUE(body.use_gravity());
 }
 
 TEST_F(ClimbButtonTest, AMissingAnimatorEndsEveryFramesStepWithOneError) {

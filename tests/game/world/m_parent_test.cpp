@@ -46,16 +46,17 @@ TEST_F(CarriedToolTest, StartsOnTheGroundAndEachRequestIsAppliedOnceInTheNextFra
     EXPECT_EQ(where(), spot(0));
 
     struct Step {
-        void (mParent::*request)();
         const char* line;
-        int source;
+        int source;  // 1 hand, 2 back
     };
-    const Step steps[] = {
-        {&mParent::hand, "hand", 1}, {&mParent::back, "back", 2}, {&mParent::hand, "hand", 1}};
+    const Step steps[] = {{"hand", 1}, {"back", 2}, {"hand", 1}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.line);
         engine::console::clear();
-        (switcher_->*s.request)();
+        if (s.source == 1)
+            switcher_->hand();
+        else
+            switcher_->back();
         EXPECT_TRUE(engine::console::contains(s.line));
         frame();
         EXPECT_EQ(switcher_->m_Mode, mParent::Mode::Idle);
