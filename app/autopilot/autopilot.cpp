@@ -77,7 +77,7 @@ int Autopilot::Pulse::next(float v) {
 
 Autopilot::Autopilot(AutopilotOptions options) : options_(options) {
     if (!(options_.stall_seconds > 0)) options_.stall_seconds = 60;
-    if (options_.look_every < 1) options_.look_every = 1;
+    if (!(options_.look_interval >= 0)) options_.look_interval = 0.15;
 }
 
 Autopilot::~Autopilot() {
@@ -87,13 +87,14 @@ Autopilot::~Autopilot() {
 
 void Autopilot::new_scene(engine::Engine& e) {
     hands_.forget();
+    eyes_.forget();
     walker_.reset();
     sprayer_.reset();
     driver_.reset();
     pilot_.reset();
     screen_ = {};
     rig_ = {};
-    frame_ = 0;
+    last_look_ = -1;
     scene_start_ = e.game_time();
     last_progress_ = scene_start_;
     watched_marker_.reset();
@@ -123,8 +124,10 @@ void Autopilot::step(engine::Engine& e) {
         return;
     }
     const double now = e.game_time();
-    if (frame_++ % options_.look_every == 0) {
-        screen_ = look();
+    looked_ = last_look_ < 0 || e.real_time() - last_look_ >= options_.look_interval - 1e-9;
+    if (looked_) {
+        last_look_ = e.real_time();
+        screen_ = eyes_.look(e.real_time());
         rig_ = see_rig();
         if (!level_ended_ && (screen_.level_completed || screen_.level_failed)) {
             end_level(e, screen_.level_completed);
@@ -309,7 +312,7 @@ void Autopilot::watch_progress(engine::Engine& e, double now) {
         progress = true;
     }
     // Otherwise anything new on screen counts: another rig, a marker, a panel's buttons.
-    if (frame_ % options_.look_every == 1 || options_.look_every == 1) {
+    if (looked_) {
         std::string sig = std::to_string(static_cast<int>(rig_.role)) + (screen_.marker ? "m" : "-") +
                           (screen_.spray_percent ? "s" : "-");
         for (const ButtonSeen& b : screen_.buttons) sig += "|" + b.name;

@@ -52,8 +52,9 @@ std::string summary_line(const LevelReport& report);
 struct AutopilotOptions {
     // Game seconds without progress toward the current goal before a stall is reported (> 0).
     double stall_seconds = 60;
-    // Frames between full looks at the canvas (>= 1); the rig is watched every frame.
-    int look_every = 6;
+    // Real seconds between full looks at the canvas (a player's reaction; at least one frame apart); the
+    // rig is watched every frame.
+    double look_interval = 0.15;
 };
 
 class Autopilot {
@@ -87,6 +88,7 @@ class Autopilot {
     void end_level(engine::Engine& e, bool completed);
 
     AutopilotOptions options_;
+    Eyes eyes_;
     Hands hands_;
     Walker walker_;
     Sprayer sprayer_;
@@ -94,7 +96,8 @@ class Autopilot {
     Pilot pilot_;
     Screen screen_;
     RigSeen rig_;
-    int frame_ = 0;
+    double last_look_ = -1;  // real time of the last look
+    bool looked_ = false;    // this frame's decisions come from a fresh look
     bool started_ = false;
     uint64_t scene_loads_seen_ = 0;
     double scene_start_ = 0;

@@ -81,19 +81,6 @@ bool drawn(const engine::Transform& t) {
     return false;
 }
 
-std::optional<Vector3> minimap_marker() {
-    std::optional<Vector3> out;
-    engine::Engine::current().for_each_object([&](SceneObject& o) {
-        if (out || !o.active_in_hierarchy()) return;
-        const auto* map = o.get_component<kits::minimap::MinimapRenderer>();
-        if (!map || !map->visible()) return;
-        const kits::minimap::Route* route = map->route().get();
-        const engine::Transform* dest = route ? route->destination.get() : nullptr;
-        if (dest && drawn(*dest)) out = dest->position();
-    });
-    return out;
-}
-
 Vector2 flat(Vector3 v, Vector2 fallback) {
     const Vector2 f{v.x, v.z};
     const float m = f.magnitude();
@@ -134,9 +121,33 @@ bool is_close_label(std::string_view label) {
            label == "Ok";
 }
 
-Screen look() {
+void Eyes::forget() {
+    minimap_ = {};
+    searched_at_ = -1;
+}
+
+std::optional<Vector3> Eyes::minimap_marker(double now) {
+    // The minimap is part of the scene's HUD: found once, looked for again at most once a second.
+    if (!minimap_ && (searched_at_ < 0 || now - searched_at_ >= 1.0)) {
+        searched_at_ = now;
+        engine::Engine::current().for_each_object([&](SceneObject& o) {
+            if (!minimap_)
+                if (auto* m = o.get_component<kits::minimap::MinimapRenderer>())
+                    minimap_ = engine::Ref<engine::Component>(m);
+        });
+    }
+    const auto* map = dynamic_cast<const kits::minimap::MinimapRenderer*>(minimap_.get());
+    if (!map || !map->visible()) return std::nullopt;
+    const kits::minimap::Route* route = map->route().get();
+    const engine::Transform* dest = route ? route->destination.get() : nullptr;
+    if (dest && drawn(*dest)) return dest->position();
+    return std::nullopt;
+}
+
+Screen Eyes::look(double now) {
     Screen s;
-    for (const engine::ui::ControlInfo& c : engine::ui::visible_controls()) {
+    engine::ui::ScreenItems items = engine::ui::screen_items();
+    for (const engine::ui::ControlInfo& c : items.controls) {
         SceneObject* o = c.object.get();
         if (!o || !c.reachable) continue;
         if (auto* b = o->get_component<engine::Button>()) {
@@ -147,13 +158,13 @@ Screen look() {
         }
         if (auto kind = classify(*o)) s.controls.push_back({*kind, c.object, c.rect});
     }
-    for (const engine::ui::TextInfo& t : engine::ui::visible_texts()) {
+    for (engine::ui::TextInfo& t : items.texts) {
         if (t.text == "Level Completed") s.level_completed = true;
         if (t.text == "Level Failed") s.level_failed = true;
         if (auto p = read_percent(t.text)) s.spray_percent = p;
-        s.texts.push_back(t.text);
+        s.texts.push_back(std::move(t.text));
     }
-    s.marker = minimap_marker();
+    s.marker = minimap_marker(now);
     return s;
 }
 

@@ -1,8 +1,8 @@
 // What the player sees on the screen: the controls and buttons a finger can reach, the texts shown, the
 // objective the minimap points at, and the rig the camera follows.
 //
-// A look (look()) takes in the whole canvas in two walks of the UI and is meant for a few times a second;
-// see_rig() reads only the camera and the rig it follows and is cheap enough for every frame.
+// A look (Eyes::look()) takes in the whole canvas in one walk of the UI and is meant for a few times a
+// second; see_rig() reads only the camera and the rig it follows and is cheap enough for every frame.
 //
 // What the autopilot may know comes only from here and from the drawn world (world_view.h): the canvas
 // (active, drawn, on-screen rectangles, texts, interactable), the on-screen controls by what they do (the
@@ -89,7 +89,20 @@ struct Screen {
     bool shows_text(std::string_view text) const;
 };
 
-Screen look();
+// Looks at the screen, keeping track of the on-screen minimap between looks (found once, then only checked).
+class Eyes {
+  public:
+    // One look at the canvas; `now` is real time in seconds.
+    Screen look(double now);
+    // Forgets what it kept (a new scene).
+    void forget();
+
+  private:
+    std::optional<engine::Vector3> minimap_marker(double now);
+    engine::Ref<engine::Component> minimap_;  // the on-screen minimap
+    double searched_at_ = -1;                 // when it last looked for one
+};
+
 // The rig the main camera follows (walks the loaded objects for the camera).
 RigSeen see_rig();
 // Updates the pose of a rig seen before, through the same camera; false (and the role None) once that

@@ -613,30 +613,47 @@ std::vector<ButtonInfo> visible_buttons() {
     return out;
 }
 
-std::vector<TextInfo> visible_texts() {
-    std::vector<TextInfo> out;
-    for (const Node& n : collect()) {
+namespace {
+void texts_in(const std::vector<Node>& nodes, std::vector<TextInfo>& out) {
+    for (const Node& n : nodes) {
         const UiBox vis = n.visible();
         if (vis.empty()) continue;
         for (Text* t : n.object->get_components<Text>())
             if (t->enabled() && !t->text().empty()) out.push_back({Ref<Text>(t), t->text(), vis});
     }
-    return out;
 }
 
-std::vector<ControlInfo> visible_controls() {
-    const std::vector<Node> nodes = collect();
-    std::vector<ControlInfo> out;
+void controls_in(const std::vector<Node>& nodes, std::vector<ControlInfo>& out) {
+    const Vector2 screen = ui::screen_size();
     for (const Node& n : nodes) {
         bool live = false;
         for (const auto& c : n.object->components()) live = live || live_handler(*c);
         if (!live) continue;
-        const Vector2 screen = ui::screen_size();
         const UiBox vis = UiBox::intersect(n.visible(), {0, 0, screen.x, screen.y});
         if (vis.empty()) continue;
         const bool reachable = handler_object(hit_in(nodes, vis.center())) == n.object;
         out.push_back({n.object->ref(), vis, reachable});
     }
+}
+}  // namespace
+
+std::vector<TextInfo> visible_texts() {
+    std::vector<TextInfo> out;
+    texts_in(collect(), out);
+    return out;
+}
+
+std::vector<ControlInfo> visible_controls() {
+    std::vector<ControlInfo> out;
+    controls_in(collect(), out);
+    return out;
+}
+
+ScreenItems screen_items() {
+    const std::vector<Node> nodes = collect();
+    ScreenItems out;
+    controls_in(nodes, out.controls);
+    texts_in(nodes, out.texts);
     return out;
 }
 

@@ -8,7 +8,8 @@
 //   5. Pointer handlers            PointerEvent, PointerHandler (the small base of pointer-driven components)
 //   6. Widgets                     Panel, Text, Image, Button, Slider, Toggle, ScrollView
 //   7. ui:: input                  pointer_down/up (at a point or on an object), press_button_at, scroll_at
-//   8. ui:: queries                hit_test, visible_buttons, visible_texts, visible_controls, draw_list
+//   8. ui:: queries                hit_test, visible_buttons, visible_texts, visible_controls, screen_items,
+//                                  draw_list
 //   9. ui:: building helpers       create_canvas, create_element, rect_of
 //
 // Coordinates: canvas units have x to the right and y up, origin at the canvas's bottom-left; screen pixels
@@ -555,6 +556,12 @@ struct ControlInfo {
 // Every element with a live pointer handler (buttons, sliders, toggles and any hold button, stick or pad)
 // that shows on screen, in draw order: all a player can put a finger on, in one walk of the UI.
 std::vector<ControlInfo> visible_controls();
+struct ScreenItems {
+    std::vector<ControlInfo> controls;
+    std::vector<TextInfo> texts;
+};
+// visible_controls() and visible_texts() from one walk of the UI, for readers that want both each time.
+ScreenItems screen_items();
 // True when some visible text contains `fragment`.
 bool is_text_visible(std::string_view fragment);
 

@@ -590,6 +590,9 @@ TEST_F(UiTest, VisibleControlsListsEveryLiveHandlerOnScreenAndSaysWhichAreCovere
         seen.push_back(c.object->name() + (c.reachable ? "" : "(covered)"));
     EXPECT_EQ(seen, (std::vector<std::string>{"Stick", "Play", "Under(covered)"}))
         << "a disabled handler, a plain image and an element off screen are not controls";
+    const ui::ScreenItems items = ui::screen_items();
+    EXPECT_EQ(items.controls.size(), 3u) << "one walk gives the same controls";
+    EXPECT_EQ(items.texts.size(), ui::visible_texts().size());
 }
 
 TEST_F(UiTest, ScrollViewClampsItsPositionAndClipsWhatIsOutOfView) {
