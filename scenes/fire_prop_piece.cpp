@@ -7,6 +7,7 @@
 #include "engine/math/color.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
+#include "scenes/props_piece.h"
 
 namespace scenes {
 
@@ -35,6 +36,7 @@ engine::SceneObject& build_fire(engine::Vector3 position, float size) {
     flames.lifetime = 0.9f;
     flames.rate = 40;
     flames.spread = 25;
+    build_flickering_light({}, FlickerKind::Fire, &flame);  // its glow, off with the flame
     return fire;
 }
 

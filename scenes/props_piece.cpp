@@ -62,6 +62,7 @@ SceneObject& mesh_prop(const std::string& name, std::shared_ptr<engine::Mesh> me
                        std::vector<std::shared_ptr<engine::Material>> materials) {
     SceneObject& o = engine::create_object(name);
     put_on_layer(o, "Prop");
+    o.add_component<engine::Shape>().kind = ShapeKind::None;  // its mesh is what is drawn
     const engine::Bounds bounds = mesh->bounds();
     o.add_component<engine::MeshFilter>().mesh = std::move(mesh);
     auto& r = o.add_component<engine::MeshRenderer>();
@@ -242,6 +243,7 @@ Ref<LightFlicker> build_flickering_light(Vector3 position, FlickerKind kind, Sce
 Ref<ScrollUV_River> build_river(Vector3 center, Vector2 size, float yaw, SceneObject* parent) {
     SceneObject& river = place(engine::create_object("River"), center + Vector3{0, 0.02f, 0}, yaw, parent);
     put_on_layer(river, "Water");
+    river.add_component<engine::Shape>().kind = ShapeKind::None;  // its mesh is what is drawn
     river.add_component<engine::MeshFilter>().mesh = engine::make_plane_mesh(size, "River");
     auto water = std::make_shared<engine::Material>("River", Color::from_rgba8(50, 110, 170, 230));
     water->main_texture = "water";

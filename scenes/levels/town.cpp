@@ -6,6 +6,7 @@
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "scenes/build_helpers.h"
+#include "scenes/levels/town_props.h"
 
 namespace scenes::town {
 
@@ -82,6 +83,7 @@ SceneObject& build_town() {
 
     // The Tower's helipad: a flat painted square north of North Street.
     flat(town, "TowerHelipad", kTowerHelipad, {16, 2 * kRoadTop + 0.02f, 16}, kPad, "Default");
+    build_town_props(town);
     return town;
 }
 
