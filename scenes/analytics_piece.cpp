@@ -8,6 +8,8 @@
 #include "game/analytics/firebase_integration.h"
 #include "game/analytics/fpscounterscript.h"
 #include "game/core/gameplay_controller.h"
+#include "game/frontend/main_menu_model.h"
+#include "game/frontend/player_selection.h"
 #include "scenes/build_helpers.h"
 
 namespace scenes {
@@ -47,6 +49,25 @@ void add_gameplay_analytics(GameplayController& controller, engine::SceneObject&
     engine::Text& fps = text("FpsText", canvas, "", {150, -150}, {260, 60}, 34, kTopLeft);
     fps.set_alignment(engine::TextAlign::Left);
     fps.object().add_component<fpscounterscript>().fpsText = fps;
+}
+
+void add_main_menu_analytics(const MainMenuModel& menu) {
+    FireBaseListener& listener = build_analytics_listener();
+    bind_panel_hooks(menu.MainMenuPanel.checked(), listener, "MenuScreenOpen", "MenuScreenClose");
+    bind_panel_hooks(menu.ModeSelectionPanel.checked(), listener, "ModeSelectionOpen", "ModeSelectionClose");
+    bind_panel_hooks(menu.LevelSelectionPanel.checked(), listener, "LevelSelectionOpen",
+                     "LevelSelectionClose");
+    bind_panel_hooks(menu.ExitPanel.checked(), listener, "Exit_Panel_Opened", "Exit_Panel_Closed");
+}
+
+void add_selection_analytics(const PlayerSelection& selection) {
+    FireBaseListener& listener = build_analytics_listener();
+    if (selection.isHelicopter)
+        bind_panel_hooks(selection.MainCanvas.checked(), listener, "HelicopterSelectionOpen",
+                         "HelicopterSelectionClose");
+    else
+        bind_panel_hooks(selection.MainCanvas.checked(), listener, "FireTruckSelectionOpen",
+                         "FireTruckSelectionClose");
 }
 
 }  // namespace scenes

@@ -13,6 +13,8 @@
 
 class FireBaseListener;
 class GameplayController;
+class MainMenuModel;
+class PlayerSelection;
 
 namespace scenes {
 
@@ -31,5 +33,13 @@ void bind_panel_hooks(engine::SceneObject& panel, FireBaseListener& listener, co
 // `FBListener`), the pause, completed and failed panels' hooks, the win panel's mode-completed hook, and
 // the frame-rate counter in the canvas's top-left corner, under the coin box.
 void add_gameplay_analytics(GameplayController& controller, engine::SceneObject& canvas);
+
+// The main menu's analytics: a listener, and the hooks of the main menu screen, the mode and level
+// selection screens and the exit panel, each sent as the panel is shown and hidden.
+void add_main_menu_analytics(const MainMenuModel& menu);
+
+// The vehicle selection's analytics: a listener, and the truck (or, with `isHelicopter`, helicopter)
+// selection screen's hooks, sent as its canvas is shown with the scene and hidden as the scene goes.
+void add_selection_analytics(const PlayerSelection& selection);
 
 }  // namespace scenes

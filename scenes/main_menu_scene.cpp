@@ -10,6 +10,7 @@
 #include "game/frontend/cross_promotion_manager.h"
 #include "game/frontend/main_menu_controller.h"
 #include "game/world/dummy_truck_spawner.h"
+#include "scenes/analytics_piece.h"
 #include "scenes/build_helpers.h"
 #include "scenes/truck_model_piece.h"
 
@@ -295,6 +296,7 @@ void build_main_menu_scene() {
     build_settings_panel(menu, root);
     build_exit_panel(menu, root);
     build_loading_panel(menu, root);
+    add_main_menu_analytics(menu);
 
     build_daily_rewards();
 }

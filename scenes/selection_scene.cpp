@@ -8,6 +8,7 @@
 #include "engine/media/render.h"
 #include "engine/ui/ui.h"
 #include "game/frontend/player_selection.h"
+#include "scenes/analytics_piece.h"
 #include "scenes/build_helpers.h"
 #include "scenes/truck_model_piece.h"
 
@@ -203,6 +204,7 @@ void build_selection_scene() {
     build_world(selection);
     build_canvas(selection);
     build_celebration(selection);
+    add_selection_analytics(selection);
 }
 
 }  // namespace scenes

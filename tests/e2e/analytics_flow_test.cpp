@@ -16,11 +16,13 @@
 #include "game/core/game_constant.h"
 #include "game/core/gameplay_controller.h"
 #include "game/frontend/splash.h"
+#include "kits/ads/ads.h"
 #include "kits/analytics/analytics.h"
 #include "kits/vehicle/vehicle.h"
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
 #include "support/gameplay_fixture.h"
+#include "support/process_state.h"
 
 using Names = std::vector<std::string>;
 
@@ -37,22 +39,11 @@ bool press(const std::string& name) {
     return false;
 }
 
-class SplashAnalyticsTest : public ::testing::Test {
+class SplashAnalyticsTest : public testing_support::FreshProcessTest {
   protected:
     SplashAnalyticsTest() {
-        engine::console::clear();
-        Splash::appOpenShown = false;
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::firsttime_start = false;
         scenes::register_all(e);
         engine::application().set_system_memory_mb(4096);
-    }
-    ~SplashAnalyticsTest() override {
-        Splash::appOpenShown = false;
-        GameConstant::LoadedScene = "MainMenu";
-        GameConstant::firsttime_start = false;
-        engine::AudioListener::reset();
-        engine::console::clear();
     }
     engine::Engine e;
 };
@@ -130,6 +121,79 @@ TEST_F(GameplayAnalyticsTest, AFailedLevelSendsItsEventsAndTheCounterShowsTheFra
     EXPECT_EQ(kit().event_names(),
               (Names{"Level_No_5_Started", "Selected_Mode_2Level_No_5_Failed",
                      "Selected_Mode_2Level_No_5_Fail_Panel_Close", "Level_No_:5_closed"}));
+}
+
+// A whole play-through pressed by on-screen position: every screen and panel on the way reports itself.
+class PlayThroughTest : public SplashAnalyticsTest {
+  protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    // Waits like a player until the button shows (no advertisement over it), then taps it.
+    void tap(const std::string& name, double patience = 20) {
+        for (double waited = 0; waited < patience; waited += kFrame) {
+            e.step(kFrame);
+            if (kits::ads::AdService::current().on_screen()) continue;
+            for (const auto& b : engine::ui::visible_buttons())
+                if (b.name == name && b.reachable) {
+                    ASSERT_TRUE(engine::ui::press_button_at(b.rect.center())) << name;
+                    e.step(kFrame);
+                    return;
+                }
+        }
+        FAIL() << "no button " << name << " to press in " << e.active_scene_name();
+    }
+    void wait_for_scene(const std::string& name) {
+        for (double waited = 0; waited < 10 && e.active_scene_name() != name; waited += kFrame)
+            e.step(kFrame);
+        ASSERT_EQ(e.active_scene_name(), name);
+    }
+};
+
+TEST_F(PlayThroughTest, EveryScreenAndPanelOnTheWaySendsItsEvent) {
+    ASSERT_TRUE(e.open_scene(scenes::kFirstScene));
+    e.run_seconds(1);  // the kit is ready before the choice
+    tap("Accept");
+    wait_for_scene("MainMenu");
+    tap("Exit");
+    tap("ExitNo");
+    tap("Play");
+    tap("BuildingMode");
+    tap("LevelButton_1");
+    wait_for_scene("SelectionScene");
+    tap("Select");
+    wait_for_scene("GamePlay");
+    e.run_seconds(3);
+    tap("PauseButton", 30);
+    tap("Resume");
+    e.input().tap(engine::Key::Q);
+    tap("Home", 10);
+    wait_for_scene("MainMenu");
+    e.run_seconds(1);
+
+    EXPECT_EQ(kit().event_names(), (Names{"login",
+                                          "UserConsent_Panel_Yes_BtnClick",
+                                          "UserConsent_Panel_Closed",
+                                          "MainMenu_Screen_Opened",
+                                          "MainMenu_Screen_Closed",
+                                          "MainMenu_Exit_Panel_Opened",
+                                          "MainMenu_Screen_Opened",
+                                          "MainMenu_Exit_Panel_Closed",
+                                          "MainMenu_Screen_Closed",
+                                          "ModeSelection_Screen_Opened",
+                                          "ModeSelection_Screen_Closed",
+                                          "LevelSelection_Screen_Opened",
+                                          "LevelSelection_Screen_Closed",
+                                          "FireTruck_Selection_Screen_Opened",
+                                          "FireTruck_Selection_Screen_Closed",
+                                          "Level_No_1_Started",
+                                          "Selected_Mode_2Level_No_1_Paused",
+                                          "Selected_Mode_2Level_No_1_Paused_Closed",
+                                          "Selected_Mode_2Level_No_:1_Completed",
+                                          "Level_No_1_Complete",
+                                          "Selected_Mode_2Level_No_:1_Complete_panel_Closed",
+                                          "Level_No_:1_closed",
+                                          "MainMenu_Screen_Opened"}));
+    EXPECT_EQ(kit().login_count(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/math/random.h"
 #include "engine/media/audio.h"
 #include "game/ads/ads_manager.h"
+#include "game/analytics/logger.h"
 #include "game/core/game_constant.h"
 #include "game/core/game_facts.h"
 #include "game/core/player_behaviour_status.h"
@@ -36,6 +37,8 @@ void reset_process_state() {
     MainMenuController::instance.reset();
     PlayerSelection::instance.reset();
     kits::vehicle::set_control_scheme(kits::vehicle::ControlScheme::TouchButtons);
+    Kest_Logger::Logger::IsActivated = true;
+    Kest_Logger::Logger::set_clock({});
 }
 
 namespace {
