@@ -30,14 +30,23 @@ class Pilot {
     float cruise_height() const { return cruise_; }
 
   private:
-    int lift_for(float height, float want_height, float max_climb);
+    // Which lift button steers the climb toward `want_height` (m) at no more than `max_climb` m/s.
+    int lift_for(float height, float want_height, float max_climb) const;
+    // Which turn button steers the heading error (degrees) away.
+    int yaw_for(float error) const;
+    // Velocity, climb acceleration and turn rate, measured over a tenth of a second.
+    void watch(const RigSeen& rig, double now);
 
     std::optional<engine::Vector3> goal_;
     float cruise_ = 0;
     std::optional<engine::Vector3> last_pos_;
+    float last_yaw_ = 0;
     double last_time_ = -1;
-    engine::Vector3 velocity_;
-    float climb_accel_ = 0;
+    bool measured_ = false;
+    engine::Vector3 velocity_;  // m/s
+    float climb_accel_ = 0;     // m/s^2
+    float yaw_rate_ = 0;        // degrees per second, + to the right
+    bool descending_ = false;   // over the spot and coming down
 };
 
 }  // namespace app::autopilot

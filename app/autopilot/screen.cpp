@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/layers.h"
 #include "engine/media/render.h"
+#include "engine/physics/physics.h"
 #include "kits/character/character.h"
 #include "kits/minimap/minimap.h"
 #include "kits/touch/touch_input.h"
@@ -172,22 +174,31 @@ RigSeen see_rig() {
     RigSeen r;
     engine::Camera* cam = engine::Camera::main_camera();
     if (!cam) return r;
-    const engine::Transform* target = nullptr;
-    if (const auto* car_cam = cam->get_component<kits::vehicle::CarCamera>()) {
-        target = car_cam->current_target();
-    } else if (const auto* orbit = cam->get_component<kits::character::OrbitCamera>()) {
-        target = orbit->target.get();
-    }
-    if (!target || !target->object().active_in_hierarchy()) return r;
-    SceneObject& o = target->object();
-    if (o.get_component_in_children<kits::character::CharacterMotor>()) {
+    // The player's rig is the one body of the player's layers that is switched on (the rig switcher puts
+    // exactly one there); should there be more, the one nearest the view.
+    const uint32_t rigs = engine::layer_mask({"Player", "Vehicle", "Helicopter"});
+    const Vector3 eye = cam->transform().position();
+    SceneObject* best = nullptr;
+    float best_d = 0;
+    engine::Engine::current().for_each_object([&](SceneObject& o) {
+        if (!o.active_in_hierarchy() || o.layer() < 0 || o.layer() >= engine::kLayerCount ||
+            !((rigs >> o.layer()) & 1u) || !o.get_component<engine::Rigidbody>())
+            return;
+        const float d = Vector3::distance(o.transform().position(), eye);
+        if (!best || d < best_d) {
+            best = &o;
+            best_d = d;
+        }
+    });
+    if (!best) return r;
+    if (best->get_component_in_children<kits::character::CharacterMotor>()) {
         r.role = Role::Walker;
-    } else if (o.get_component<kits::vehicle::CarController>()) {
+    } else if (best->get_component<kits::vehicle::CarController>()) {
         r.role = Role::Truck;
     } else {
         r.role = Role::Helicopter;
     }
-    r.object = o.ref();
+    r.object = best->ref();
     r.camera = engine::Ref<engine::Camera>(cam);
     refresh_rig(r);
     return r;

@@ -58,7 +58,7 @@ struct ButtonSeen {
     engine::UiBox rect;  // screen pixels
 };
 
-// The kind of rig the camera follows.
+// The kind of rig on screen: the firefighter, a truck, or any other body of the player's (the helicopter).
 enum class Role { None, Walker, Truck, Helicopter };
 
 struct RigSeen {
@@ -103,7 +103,8 @@ class Eyes {
     double searched_at_ = -1;                 // when it last looked for one
 };
 
-// The rig the main camera follows (walks the loaded objects for the camera).
+// The player's rig: the body on the layers "Player", "Vehicle" or "Helicopter" that is switched on, seen
+// through the main camera (walks the loaded objects).
 RigSeen see_rig();
 // Updates the pose of a rig seen before, through the same camera; false (and the role None) once that
 // camera or rig is no longer on. Cheap: for every frame between looks.

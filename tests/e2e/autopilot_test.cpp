@@ -120,6 +120,31 @@ TEST_F(AutopilotPlays, SaysClearlyWhenAMarkerCannotBeReached) {
     EXPECT_TRUE(console_has("the firefighter is at"));
 }
 
+TEST_F(AutopilotPlays, FliesTheHelicopterOverATowerOntoAMarkedRoof) {
+    engine::Ref<SceneObject> marker;
+    open([&] {
+        const Vector3 o = kFixtureOrigin;
+        fixture_wall(o + Vector3{0, 0, 35}, {12, 24, 4});   // a tower on the straight way there
+        fixture_wall(o + Vector3{8, 0, 80}, {18, 15, 18});  // the building, its roof 15 m up
+        marker = fixture_marker(o + Vector3{8, 16.5f, 80}, 2.5f);
+        return std::vector<FixtureStep>{switch_to(2, fixture_spawn(o)), reach(marker), step(Kind::Complete)};
+    });
+    SceneObject& heli = rig("Helicopter_1");
+    bool hit_tower = false;
+    const double start = e.game_time();
+    while (!pilot.finished() && e.game_time() - start < 180) {
+        pilot.step(e);
+        e.step(1.0 / 60.0);
+        if (!heli.active_in_hierarchy()) continue;
+        const Vector3 p = heli.transform().position() - kFixtureOrigin;
+        if (std::fabs(p.x) < 7 && std::fabs(p.z - 35) < 3 && p.y < 24.5f) hit_tower = true;
+    }
+    ASSERT_TRUE(pilot.finished()) << pilot.activity();
+    EXPECT_FALSE(pilot.stalled());
+    EXPECT_TRUE(marker->get_component<ReachMe>()->isReached);
+    EXPECT_FALSE(hit_tower);
+}
+
 // fire-rescue --headless --autopilot: the run ends with the level, and its exit code says how it went.
 TEST(HeadlessAutopilot, EndsTheRunWithTheLevelAndSaysHowItEnded) {
     struct Case {
