@@ -51,6 +51,18 @@ SceneObject& child(const std::string& name, ShapeKind kind, Vector3 size, Color 
     return o;
 }
 
+// Puts `root` and everything under it on layer `index` (none when negative), so what it draws reads as one
+// thing.
+void layer_tree(SceneObject& root, int index) {
+    if (index < 0) return;
+    root.set_layer(index);
+    for (engine::Transform* c : root.transform().children()) layer_tree(c->object(), index);
+}
+
+void layer_tree(SceneObject& root, std::string_view layer) {
+    layer_tree(root, engine::layer_by_name(layer));
+}
+
 void meet(int a, std::string_view b, bool collide) {
     const int other = engine::layer_by_name(b);
     if (a >= 0 && other >= 0) engine::physics().set_layers_collide(a, other, collide);
@@ -109,6 +121,7 @@ TruckRescuePieces add_truck_rescue(SceneObject& truck) {
     const Color green = Color::from_rgba8(60, 220, 90);
     child("Shaft", ShapeKind::Box, {0.35f, 0.2f, 1.6f}, green, {0, 0, 0}, arrow);
     child("Head", ShapeKind::Box, {1.1f, 0.2f, 0.5f}, green, {0, 0, 0.9f}, arrow);
+    layer_tree(arrow, truck.layer());
     arrow.set_active(false);
 
     SceneObject& burst = empty_object("CoinsParticles", truck.transform().position());
@@ -132,6 +145,7 @@ SceneObject& build_coin(Vector3 position, SceneObject* parent) {
     coin.add_component<engine::SphereCollider>(0.8f, Vector3{0, 1.2f, 0}).set_trigger(true);
     child("Disc", ShapeKind::Cylinder, {1.0f, 0.12f, 1.0f}, kGold, {0, 1.2f, 0}, coin, {90, 0, 0});
     coin.add_component<engine::Shape>().kind = ShapeKind::None;
+    layer_tree(coin, "Trigger");  // walk-through: nothing of it reads as solid
     return coin;
 }
 
@@ -199,6 +213,8 @@ TrafficCar build_traffic_car(const TrafficCarOptions& options, SceneObject* pare
         child("Tyre", ShapeKind::Cylinder, {0.8f, 0.3f, 0.8f}, kTyre, {}, wheel, {0, 0, 90});
         handler.Wheels.push_back(wheel.transform());
     }
+    layer_tree(car, "Traffic");
+    put_on_layer(detector, "Detector");
     out.car = car.ref();
     out.handler = handler;
     out.detector = detector.ref();
@@ -237,6 +253,7 @@ Ref<LightFlicker> build_flickering_light(Vector3 position, FlickerKind kind, Sce
     light.color = Color::from_rgba8(255, 220, 160);
     auto& f = lamp.add_component<LightFlicker>();
     f.flickerIntensity = 0.25f;
+    layer_tree(post, "Prop");
     return f;
 }
 
@@ -282,7 +299,6 @@ Ref<ClimbUp> build_climb_button(SceneObject& controls, engine::Transform& climbe
 CarriedTool build_carried_tool(const std::string& name, engine::Transform& ground, engine::Transform& hand,
                                engine::Transform& back) {
     SceneObject& tool = empty_object(name, ground.position());
-    put_on_layer(tool, "Prop");
     child("Handle", ShapeKind::Cylinder, {0.06f, 0.9f, 0.06f}, kWood, {0, 0.45f, 0}, tool);
     child("Head", ShapeKind::Box, {0.3f, 0.14f, 0.05f}, kMetal, {0.08f, 0.85f, 0}, tool);
     auto& constraint = tool.add_component<engine::MultiParentConstraint>();
@@ -291,6 +307,7 @@ CarriedTool build_carried_tool(const std::string& name, engine::Transform& groun
     constraint.add_source(back, 0);
     auto& switcher = tool.add_component<mParent>();
     switcher.mParentCon = tool.ref();
+    layer_tree(tool, "Player");  // carried, never in anyone's way
     return {tool.ref(), switcher, constraint};
 }
 
@@ -348,6 +365,7 @@ AxeDoor build_axe_door(Vector3 position, float yaw, const AxeDoorOptions& option
         stage.set_active(false);
         cracks.crackers.push_back(stage.ref());
     }
+    layer_tree(marks, "Prop");
     // The stage after the last crack: the marks go and the door bursts.
     SceneObject& burst = empty_object("Burst", {}, &door);
     burst.set_active(false);

@@ -79,8 +79,8 @@ struct TruckRescuePieces {
 TruckRescuePieces add_truck_rescue(engine::SceneObject& truck);
 
 // A coin "Coin" tagged "Coins" standing at `position` (its foot on the ground): a gold disc at truck height
-// (1.2 m) with a trigger volume of 0.8 m radius on the layer "Trigger". A truck carrying TruckRescue that
-// drives through it pays 100 coins and switches it off.
+// (1.2 m) with a trigger volume of 0.8 m radius, all of it on the layer "Trigger". A truck carrying
+// TruckRescue that drives through it pays 100 coins and switches it off.
 engine::SceneObject& build_coin(engine::Vector3 position, engine::SceneObject* parent = nullptr);
 
 // Coins along a truck route: `route` is a polyline on the road (at least two points; fewer make none),
@@ -103,7 +103,7 @@ struct TrafficCarOptions {
 };
 
 struct TrafficCar {
-    engine::Ref<engine::SceneObject> car;       // layer "Traffic", kinematic body, solid box, drawn
+    engine::Ref<engine::SceneObject> car;       // layer "Traffic" with its drawn parts; kinematic, solid box
     engine::Ref<trafficCarHandler> handler;     // on the car, with its four wheels
     engine::Ref<engine::SceneObject> detector;  // "Detector", the trigger volume ahead, layer "Detector"
     engine::Ref<engine::SceneObject> route;     // the loop's waypoints, children of this holder
@@ -142,7 +142,7 @@ engine::Ref<ClimbUp> build_climb_button(engine::SceneObject& controls, engine::T
                                         engine::Vector2 anchor = {1, 0});
 
 struct CarriedTool {
-    engine::Ref<engine::SceneObject> tool;                  // the drawn tool, constrained
+    engine::Ref<engine::SceneObject> tool;                  // the drawn tool, on "Player", constrained
     engine::Ref<mParent> switcher;                          // bind "hand" and "back" to it
     engine::Ref<engine::MultiParentConstraint> constraint;  // sources: 0 ground, 1 hand, 2 back
 };

@@ -83,6 +83,7 @@ TEST_F(PropsTest, ACoinTrailLiesAlongTheRouteAndATruckDrivingItCollectsEveryCoin
         EXPECT_LT(Vector3::distance(coins[i]->transform().position(), expected[i]), 1e-4f);
         EXPECT_TRUE(coins[i]->compare_tag("Coins"));
         EXPECT_EQ(coins[i]->layer(), engine::layer_by_name("Trigger"));
+        EXPECT_EQ(coins[i]->transform().find("Disc")->object().layer(), coins[i]->layer()) << "nothing solid";
         EXPECT_TRUE(coins[i]->get_component<engine::Collider>()->is_trigger());
     }
     EXPECT_TRUE(scenes::build_coin_trail({{0, 0, 0}}).empty());
@@ -122,6 +123,7 @@ TEST_F(PropsTest, ATrafficCarDrivesItsLoopOverRoadsAndMarkersAndStopsOnlyForSome
     const scenes::TrafficCar car = scenes::build_traffic_car(o);
     EXPECT_EQ(car.car->layer(), engine::layer_by_name("Traffic"));
     EXPECT_EQ(car.detector->layer(), engine::layer_by_name("Detector"));
+    EXPECT_EQ(car.car->transform().find("Body")->object().layer(), car.car->layer()) << "drawn as traffic";
     seconds(20);  // 3 m/s along the 80 m loop: past the marker and the coin both ways
     auto& follower = *car.car->get_component<kits::waypoints::WaypointFollower>();
     EXPECT_EQ(follower.speed, 3.0f);
