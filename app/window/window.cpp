@@ -66,6 +66,7 @@ struct Window::SdlHandles {
         if (window) SDL_DestroyWindow(window);
         if (TTF_WasInit()) TTF_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 };
 
