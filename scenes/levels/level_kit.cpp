@@ -170,4 +170,39 @@ SceneObject& add_prop(LevelContext& ctx, const std::string& name, engine::ShapeK
     return o;
 }
 
+SceneObject& add_parked_truck(LevelContext& ctx, const std::string& name, Vector3 at, float yaw) {
+    return add_prop(ctx, name, engine::ShapeKind::Box, {2.5f, 3, 8}, engine::Color::from_rgba8(200, 30, 30),
+                    at + Vector3{0, 1.5f, 0}, yaw);
+}
+
+SceneObject& add_hydrant(LevelContext& ctx, const std::string& name, Vector3 at) {
+    return add_prop(ctx, name, engine::ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f},
+                    engine::Color::from_rgba8(230, 200, 30), at + Vector3{0, 0.45f, 0});
+}
+
+SceneObject& add_person(LevelContext& ctx, const std::string& name, Vector3 at, engine::Color color) {
+    return add_prop(ctx, name, engine::ShapeKind::Capsule, {0.6f, 1.8f, 0.6f}, color,
+                    at + Vector3{0, 0.9f, 0});
+}
+
+SceneObject& add_smoke(LevelContext& ctx, const std::string& name, Vector3 base, float height) {
+    return add_prop(ctx, name, engine::ShapeKind::Capsule, {6, height, 6},
+                    engine::Color::from_rgba8(90, 90, 96, 170), base + Vector3{0, 6 + height / 2, 0}, 0,
+                    false);
+}
+
+SceneObject& add_group(LevelContext& ctx, const std::string& name,
+                       std::initializer_list<SceneObject*> members) {
+    SceneObject& group = empty_object(name, {0, 0, 0}, &ctx.level);
+    for (SceneObject* m : members) m->transform().set_parent(&group.transform(), true);
+    return group;
+}
+
+void attach_to_cutscene(engine::Ref<engine::Director> cutscene, std::initializer_list<SceneObject*> objects) {
+    for (SceneObject* o : objects) {
+        o->transform().set_parent(&cutscene->transform(), true);
+        o->set_active(false);
+    }
+}
+
 }  // namespace scenes::levels

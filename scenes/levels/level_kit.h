@@ -27,6 +27,10 @@
 //   add_cutscene   a cut-scene director: a camera flying a path, objects shown or hidden on its timeline.
 //   add_hose       a hose drawn as a flat ribbon along a polyline (a MeshRenderer, disabled by default).
 //   add_prop       a drawn solid (or walk-through) object.
+//   add_parked_truck, add_hydrant, add_person, add_smoke
+//                  the props most levels dress their sites with.
+//   attach_to_cutscene
+//                  makes objects part of a cut-scene: seen only while it plays, hidden until their cue.
 //
 // Rules a level world keeps (the autopilot and a player rely on them, see the world/autopilot contract):
 //   markers never overlap a spawn point; a marker is reachable by the role of its step from the spawn or
@@ -39,6 +43,7 @@
 // script's fields. Must not: hold game logic, switch a slot on, or start a level script.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -151,5 +156,29 @@ engine::Ref<engine::MeshRenderer> add_hose(LevelContext& ctx, const std::string&
 engine::SceneObject& add_prop(LevelContext& ctx, const std::string& name, engine::ShapeKind kind,
                               engine::Vector3 size, engine::Color color, engine::Vector3 center,
                               float yaw = 0, bool solid = true);
+
+// A fire truck standing still, drawn like the real one and solid, its nose along `yaw`; `at` is on the
+// ground. Where the truck rig later spawns at the same place, a marker reached before that switch must
+// switch the parked one off.
+engine::SceneObject& add_parked_truck(LevelContext& ctx, const std::string& name, engine::Vector3 at,
+                                      float yaw);
+// A hydrant (solid, 0.5 m across, 0.9 m high) standing at `at`.
+engine::SceneObject& add_hydrant(LevelContext& ctx, const std::string& name, engine::Vector3 at);
+// A person (a solid capsule 1.8 m tall) standing at `at`, in clothes of `color`.
+engine::SceneObject& add_person(LevelContext& ctx, const std::string& name, engine::Vector3 at,
+                                engine::Color color);
+// A column of smoke rising `height` metres from 6 m above `base`: walk-through and high above the
+// street, so nobody steers round it.
+engine::SceneObject& add_smoke(LevelContext& ctx, const std::string& name, engine::Vector3 base,
+                               float height = 30);
+
+// An empty object `name` under the level, to switch several things as one; `members` move under it.
+engine::SceneObject& add_group(LevelContext& ctx, const std::string& name,
+                               std::initializer_list<engine::SceneObject*> members = {});
+
+// Moves `objects` under the cut-scene's object (seen only while it plays) and switches them off, so each
+// shows from its cue on.
+void attach_to_cutscene(engine::Ref<engine::Director> cutscene,
+                        std::initializer_list<engine::SceneObject*> objects);
 
 }  // namespace scenes::levels

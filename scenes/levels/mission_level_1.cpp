@@ -18,9 +18,6 @@ using engine::Vector3;
 using town::kBakery;
 using town::kStation;
 
-const Color kTruckRed = Color::from_rgba8(200, 30, 30);
-
-// Where this level puts things, besides the town's own points.
 constexpr Vector3 kTruckDoor{-89.5f, 0, -102};  // beside the parked truck, on the driver's side
 constexpr Vector3 kStationBay = kStation.truck_bays[2];
 constexpr Vector3 kStopAtBakery = kBakery.truck_stop + Vector3{-6, 0, 0};  // the truck marker on Main Street
@@ -29,12 +26,6 @@ constexpr Vector3 kGetOut{36, 0, -8};  // on the pavement west of the truck
 constexpr Vector3 kHydrant{44, 0, -11};
 constexpr Vector3 kHoseReel{44, 0, -8};  // the marker by the hydrant where he takes the hose
 constexpr Vector3 kBackToTruck{56, 0, -7.5f};
-
-// A fire truck standing still: drawn like the real one, solid, with its nose along `yaw`.
-engine::SceneObject& parked_truck(LevelContext& ctx, const char* name, Vector3 at, float yaw) {
-    return add_prop(ctx, name, engine::ShapeKind::Box, {2.5f, 3, 8}, kTruckRed, at + Vector3{0, 1.5f, 0},
-                    yaw);
-}
 
 }  // namespace
 
@@ -45,8 +36,8 @@ void build_mission_level_1(LevelContext& ctx) {
 
     // The truck waits in its bay until he gets in; at the bakery it stays parked while he works.
     engine::SceneObject& station_truck =
-        parked_truck(ctx, "StationTruck", kStationBay, town::kStationTruckYaw);
-    engine::SceneObject& bakery_truck = parked_truck(ctx, "BakeryTruck", kParkedAtFire, 90);
+        add_parked_truck(ctx, "StationTruck", kStationBay, town::kStationTruckYaw);
+    engine::SceneObject& bakery_truck = add_parked_truck(ctx, "BakeryTruck", kParkedAtFire, 90);
     bakery_truck.set_active(false);
 
     // Spawn points; entry 3 is never read.
@@ -58,8 +49,7 @@ void build_mission_level_1(LevelContext& ctx) {
 
     // The fire, the hydrant and the hose, which is laid out once he takes it.
     engine::SceneObject& fire = add_fire(ctx, "BakeryFire", kBakery.fire, 2);
-    add_prop(ctx, "Hydrant", engine::ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f}, Color::from_rgba8(230, 200, 30),
-             kHydrant + Vector3{0, 0.45f, 0});
+    add_hydrant(ctx, "Hydrant", kHydrant);
     engine::Ref<engine::MeshRenderer> hose =
         add_hose(ctx, "WaterPipe", {kHydrant, kHoseReel, {48, 0, -10}, kBakery.spray});
     hose->set_enabled(true);
@@ -104,11 +94,7 @@ void build_mission_level_1(LevelContext& ctx) {
     };
     cut.cues = {{1, siren.ref(), true}, {5, smoke.ref(), true}};
     engine::Ref<engine::Director> opening = add_cutscene(ctx, "OpeningCutscene", cut);
-    // Both belong to the cut-scene: seen only while it plays, and hidden until their cue.
-    for (engine::SceneObject* shown : {&siren, &smoke}) {
-        shown->transform().set_parent(&opening->transform(), true);
-        shown->set_active(false);
-    }
+    attach_to_cutscene(opening, {&siren, &smoke});
     o.CutScene.push_back(opening);
 }
 

@@ -1,0 +1,30 @@
+#include "game/missions/level_2.h"
+
+#include "engine/core/console.h"
+
+void Level_2::on_start() {
+    start_sequence(Play());
+}
+
+engine::Sequence Level_2::Play() {
+    co_await PrepareLevel();
+    if (!isCutsceneSkip) co_await StartCutscene(Objectives.CutScene[0]);
+    resposible->Map.MapRender->object().set_active(true);
+    state = ControllerState::thirdperson;
+    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[0]);
+    co_await Objective(0);
+    state = ControllerState::truck;
+    co_await changeControl(ControllerState::truck, Objectives.Positions[1]);
+    co_await Objective(1);
+    state = ControllerState::thirdperson;
+    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[2]);
+    co_await Objective(2);
+    co_await Objective(3);
+    state = ControllerState::thirdperson;
+    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[3]);
+    PipeRender[0]->set_enabled(true);
+    character_Pipe(true, false);
+    co_await WaterValuesHandler();
+    engine::console::info("Level Complete");
+    Completed();
+}

@@ -1,0 +1,30 @@
+#include "game/missions/level_5.h"
+
+#include "engine/core/console.h"
+
+void Level_5::on_start() {
+    start_sequence(Play());
+}
+
+engine::Sequence Level_5::Play() {
+    co_await PrepareLevel();
+    if (!isCutsceneSkip) co_await StartCutscene(Objectives.CutScene[0]);
+    resposible->Map.MapRender->object().set_active(true);
+    state = ControllerState::truck;
+    co_await changeControl(ControllerState::truck, Objectives.Positions[0]);
+    co_await Objective(0);
+    state = ControllerState::thirdperson;
+    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
+    co_await Objective(1);
+    character_Pipe(true, false);
+    co_await engine::wait_seconds(1.0);
+    PipeRender[0]->set_enabled(true);
+    co_await WaterValuesHandler();
+    PipeRender[0]->set_enabled(false);
+    character_Pipe(false, true);
+    co_await Objective(2);
+    Character_grab(true);
+    co_await Objective(3);
+    engine::console::info("LevelCompleted");
+    Completed();
+}
