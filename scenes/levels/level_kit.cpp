@@ -9,10 +9,12 @@
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "game/core/player_behaviour_status.h"
 #include "scenes/build_helpers.h"
 #include "scenes/fire_prop_piece.h"
 #include "scenes/levels/level_builders.h"
 #include "scenes/marker_piece.h"
+#include "scenes/props_piece.h"
 
 namespace scenes::levels {
 
@@ -126,6 +128,28 @@ engine::Ref<engine::Director> add_cutscene(LevelContext& ctx, const std::string&
         });
     }
     return director;
+}
+
+namespace {
+
+// Every rig truck's arrow points at `target` (empty: hidden). Scene wiring run when a marker comes on or
+// goes off; without a rig switcher there is no truck to point.
+void point_truck_arrows(engine::Ref<engine::Transform> target) {
+    PlayerBehaviourStatus* rigs = PlayerBehaviourStatus::Instance.get();
+    if (!rigs) return;
+    for (const auto& truck : rigs->_Truck.Trucks) {
+        if (!truck.alive()) continue;
+        if (TruckRescue* rescue = truck->get_component<TruckRescue>()) rescue->Target = target;
+    }
+}
+
+}  // namespace
+
+void add_truck_leg(LevelContext& ctx, engine::Ref<ReachMe> marker, const std::vector<Vector3>& route) {
+    build_coin_trail(route, 12, &ctx.level);
+    Enable_Disable_Handler& hook = scene_hook(marker->object());
+    hook.onEnable.subscribe([m = marker] { point_truck_arrows(m->transform()); });
+    hook.onDisable.subscribe([] { point_truck_arrows({}); });
 }
 
 engine::Ref<engine::MeshRenderer> add_hose(LevelContext& ctx, const std::string& name,

@@ -27,6 +27,7 @@
 //   add_cutscene   a cut-scene director: a camera flying a path, objects shown or hidden on its timeline.
 //   add_hose       a hose drawn as a flat ribbon along a polyline (a MeshRenderer, disabled by default).
 //   add_prop       a drawn solid (or walk-through) object.
+//   add_truck_leg  coins down the road a truck step takes, and the truck's arrow on its marker.
 //   add_parked_truck, add_hydrant, add_person, add_smoke
 //                  the props most levels dress their sites with.
 //   attach_to_cutscene
@@ -142,6 +143,14 @@ struct CutsceneOptions {
 // Objects built under the returned director's object are seen only while it plays.
 engine::Ref<engine::Director> add_cutscene(LevelContext& ctx, const std::string& name,
                                            const CutsceneOptions& options);
+
+// --- Truck legs --------------------------------------------------------------------------------------------
+
+// Coins (100 each) every 12 m along `route`, a polyline down the middle of the roads from where the truck
+// starts to just before `marker` (a truck marker), and the truck's arrow pointed at the marker while it is
+// on: every rig truck's pickup takes the marker as its target when the marker comes on and lets go of it
+// when the marker goes off.
+void add_truck_leg(LevelContext& ctx, engine::Ref<ReachMe> marker, const std::vector<engine::Vector3>& route);
 
 // --- Hoses and props ---------------------------------------------------------------------------------------
 

@@ -54,8 +54,10 @@ void build_mission_level_10(LevelContext& ctx) {
     add_objective(
         o, add_marker(ctx, "Marker_0_Truck", kTruckDoor, MarkerRole::OnFoot, {}, {station_truck.ref()}),
         "Walk to the fire truck in the station yard.");
-    add_objective(o, add_marker(ctx, "Marker_1_Factory", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the factory fire on East Avenue.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_1_Factory", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the factory fire on East Avenue.");
+    add_truck_leg(ctx, to_fire, {{-88, 0, -120}, {120, 0, -120}, {120, 0, -74}});
     add_objective(o, add_marker(ctx, "Marker_2_Spray", kFactory.spray, MarkerRole::OnFoot),
                   "Walk to the fire, then turn and spray it.");
 

@@ -2,7 +2,7 @@
 // in the station yard, drives to the apartments, moves the residents back from the building, opens the
 // hydrant, and is then at the spray spot with the hose laid out to put the fire out.
 //
-// Route (town.h): station yard, South Street west, West Avenue north, Main Street east to the apartments.
+// Route (town.h): station yard, South Street east, Centre Avenue north, Main Street east to the apartments.
 #include "game/missions/level_2.h"
 #include "scenes/levels/level_builders.h"
 #include "scenes/levels/level_kit.h"
@@ -68,8 +68,10 @@ void build_mission_level_2(LevelContext& ctx) {
     add_objective(
         o, add_marker(ctx, "Marker_0_Truck", kTruckDoor, MarkerRole::OnFoot, {}, {station_truck.ref()}),
         "Walk to the fire truck in the station yard.");
-    add_objective(o, add_marker(ctx, "Marker_1_Apartments", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the burning apartments on Main Street.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_1_Apartments", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the burning apartments on Main Street.");
+    add_truck_leg(ctx, to_fire, {{-88, 0, -120}, {0, 0, -120}, {0, 0, 0}, {36, 0, 0}});
     add_objective(
         o, add_marker(ctx, "Marker_2_Residents", kResidents, MarkerRole::OnFoot, {safe.ref()}, {near.ref()}),
         "Walk to the residents and send them back.");

@@ -73,8 +73,10 @@ void build_mission_level_3(LevelContext& ctx) {
         o,
         add_marker(ctx, "Marker_2_Cab", kCab, MarkerRole::OnFoot, {}, {station_truck.ref(), hose_end.ref()}),
         "The tank is full. Get into the truck.");
-    add_objective(o, add_marker(ctx, "Marker_3_Warehouse", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the warehouse on West Avenue.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_3_Warehouse", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the warehouse on West Avenue.");
+    add_truck_leg(ctx, to_fire, {{-120, 0, -110}, {-120, 0, 46}});
     add_objective(o, add_marker(ctx, "Marker_4_Spray", kWarehouse.spray, MarkerRole::OnFoot),
                   "Walk to the fire, then turn and spray it.");
 

@@ -64,17 +64,19 @@ void build_mission_level_4(LevelContext& ctx) {
     smoke.set_active(false);
     o.FirstActiveObject = smoke.ref();
 
-    add_objective(o, add_marker(ctx, "Marker_0_Market", kMarketStop, MarkerRole::Truck, {market_truck.ref()}),
-                  "Drive to the market fire on Centre Avenue.");
+    engine::Ref<ReachMe> to_market =
+        add_marker(ctx, "Marker_0_Market", kMarketStop, MarkerRole::Truck, {market_truck.ref()});
+    add_objective(o, to_market, "Drive to the market fire on Centre Avenue.");
+    add_truck_leg(ctx, to_market, {{-88, 0, -120}, {0, 0, -120}, {0, 0, -74}});
     // He sprays without the truck behind him; it comes back as the truck he drives on.
     add_objective(
         o,
         add_marker(ctx, "Marker_1_MarketSpray", kMarket.spray, MarkerRole::OnFoot, {}, {market_truck.ref()}),
         "Walk to the fire, then turn and spray it.");
-    add_objective(o,
-                  add_marker(ctx, "Marker_2_School", kSchoolStop, MarkerRole::Truck, {school_truck.ref()},
-                             {market_fire.ref()}),
-                  "The school is burning too. Drive there.");
+    engine::Ref<ReachMe> to_school = add_marker(ctx, "Marker_2_School", kSchoolStop, MarkerRole::Truck,
+                                                {school_truck.ref()}, {market_fire.ref()});
+    add_objective(o, to_school, "The school is burning too. Drive there.");
+    add_truck_leg(ctx, to_school, {{0, 0, -48}, {0, 0, 0}, {120, 0, 0}, {120, 0, 46}});
     add_objective(o, add_marker(ctx, "Marker_3_SchoolSpray", kSchool.spray, MarkerRole::OnFoot),
                   "Walk to the school fire, then spray it.");
 

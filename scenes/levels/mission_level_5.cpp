@@ -60,8 +60,10 @@ void build_mission_level_5(LevelContext& ctx) {
                                               {0.8f, 0.6f, 2}, kNurseColor, {-13.5f, 0.3f, 108}, 90);
     stretcher.set_active(false);
 
-    add_objective(o, add_marker(ctx, "Marker_0_Clinic", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the clinic fire on North Street.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_0_Clinic", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the clinic fire on North Street.");
+    add_truck_leg(ctx, to_fire, {{-120, 0, -110}, {-120, 0, 120}, {-66, 0, 120}});
     add_objective(o, add_marker(ctx, "Marker_1_Spray", kClinic.spray, MarkerRole::OnFoot),
                   "Walk to the fire, then turn and spray it.");
     add_objective(o,

@@ -66,8 +66,10 @@ void build_mission_level_7(LevelContext& ctx) {
     on_roof.set_active(false);
     o.FirstActiveObject = on_roof.ref();
 
-    add_objective(o, add_marker(ctx, "Marker_0_Tower", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the Tower fire on North Street.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_0_Tower", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the Tower fire on North Street.");
+    add_truck_leg(ctx, to_fire, {{-88, 0, -120}, {0, 0, -120}, {0, 0, 120}, {26, 0, 120}});
     add_objective(o, add_marker(ctx, "Marker_1_Spray", kTower.spray, MarkerRole::OnFoot),
                   "Walk to the fire, then turn and spray it.");
     add_objective(

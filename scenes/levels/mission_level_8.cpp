@@ -1,7 +1,9 @@
-// Mission Mode level 8: the library on Main Street is burning and its readers wait across the street. The
-// truck is on its way back from the depot; the firefighter drives to the library and puts the fire out.
+// Mission Mode level 8: the library on Main Street is burning in its back room, and its readers wait across
+// the street. The truck is on its way back from the depot; the firefighter drives to the library, walks
+// round it to the back and puts the fire out.
 //
-// Route (town.h): from East Avenue by the depot north to Main Street, then west to the library.
+// Route (town.h): from East Avenue by the depot north to Main Street, then west to the library; on foot
+// round the library's west side to its back.
 #include "game/missions/level_8.h"
 #include "scenes/levels/level_builders.h"
 #include "scenes/levels/level_kit.h"
@@ -19,6 +21,9 @@ constexpr Vector3 kByTheDepot{120, 0, -110};                       // on East Av
 constexpr Vector3 kStop = kLibrary.truck_stop + Vector3{6, 0, 0};  // coming west along Main Street
 constexpr Vector3 kParked = kLibrary.truck_stop + Vector3{-4, 0, 0};
 constexpr Vector3 kReaders{-80, 0, 12};  // across Main Street from the library
+// The back room's fire, 2 m behind the library's back wall, and where he sprays it from.
+constexpr Vector3 kBackFire{-64, 0, -52};
+constexpr Vector3 kBackSpray{-64, 0, -60};
 
 }  // namespace
 
@@ -33,9 +38,10 @@ void build_mission_level_8(LevelContext& ctx) {
     o.Positions.push_back(add_spawn(ctx, "Spawn_0_ByTheDepot", kByTheDepot, 0));
     o.Positions.push_back(add_spawn(ctx, "Spawn_1_Pavement", kLibrary.curb, kLibrary.toward_building));
 
-    add_fire(ctx, "LibraryFire", kLibrary.fire, 2.5f);
+    add_fire(ctx, "LibraryFire", kBackFire, 2.5f);
     script.PipeRender.push_back(
-        add_hose(ctx, "Hose", {kParked + Vector3{2, 0, -1.25f}, {-65, 0, -6}, kLibrary.spray}));
+        add_hose(ctx, "Hose",
+                 {kParked + Vector3{2, 0, -1.25f}, {-70, 0, -6}, {-81, 0, -20}, {-81, 0, -56}, kBackSpray}));
 
     // The readers who got out, and the smoke over the library, from the moment the call is out.
     engine::SceneObject& outside =
@@ -53,10 +59,12 @@ void build_mission_level_8(LevelContext& ctx) {
     outside.set_active(false);
     o.FirstActiveObject = outside.ref();
 
-    add_objective(o, add_marker(ctx, "Marker_0_Library", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the library fire on Main Street.");
-    add_objective(o, add_marker(ctx, "Marker_1_Spray", kLibrary.spray, MarkerRole::OnFoot),
-                  "Walk to the fire, then turn and spray it.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_0_Library", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the library fire on Main Street.");
+    add_truck_leg(ctx, to_fire, {{120, 0, -100}, {120, 0, 0}, {-50, 0, 0}});
+    add_objective(o, add_marker(ctx, "Marker_1_Spray", kBackSpray, MarkerRole::OnFoot),
+                  "Walk round to the back and spray the fire.");
 
     // The opening: the truck by the depot, then along Main Street to the burning library.
     engine::SceneObject& smoke_seen = add_smoke(ctx, "OpeningSmoke", kLibrary.building_center);
@@ -66,7 +74,7 @@ void build_mission_level_8(LevelContext& ctx) {
         {0, {135, 10, -125}, kByTheDepot},
         {4, {100, 40, -30}, {0, 0, 0}},
         {7, {0, 30, 20}, kLibrary.building_center},
-        {10, {-50, 8, 14}, kLibrary.fire + Vector3{0, 3, 0}},
+        {10, {-40, 14, -70}, kBackFire + Vector3{0, 3, 0}},
     };
     engine::Ref<engine::Director> opening = add_cutscene(ctx, "OpeningCutscene", cut);
     attach_to_cutscene(opening, {&smoke_seen});

@@ -62,16 +62,19 @@ void build_mission_level_9(LevelContext& ctx) {
     add_objective(
         o, add_marker(ctx, "Marker_0_Truck", kTruckDoor, MarkerRole::OnFoot, {}, {station_truck.ref()}),
         "Walk to the fire truck in the station yard.");
-    add_objective(o, add_marker(ctx, "Marker_1_Hotel", kStop, MarkerRole::Truck, {parked.ref()}),
-                  "Drive to the hotel fire on Main Street.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_1_Hotel", kStop, MarkerRole::Truck, {parked.ref()});
+    add_objective(o, to_fire, "Drive to the hotel fire on Main Street.");
+    add_truck_leg(ctx, to_fire, {{-120, 0, -110}, {-120, 0, 0}, {-66, 0, 0}});
     add_objective(o, add_marker(ctx, "Marker_2_Spray", kHotel.spray, MarkerRole::OnFoot),
                   "Walk to the fire, then turn and spray it.");
     add_objective(o,
                   add_marker(ctx, "Marker_3_BackToTruck", kBackToTruck, MarkerRole::OnFoot, {},
                              {parked.ref(), fire.ref(), smoke.ref()}),
                   "The fire is out. Walk back to your truck.");
-    add_objective(o, add_marker(ctx, "Marker_4_Station", kStation.return_point, MarkerRole::Truck),
-                  "Drive the truck back to the fire station.");
+    engine::Ref<ReachMe> home = add_marker(ctx, "Marker_4_Station", kStation.return_point, MarkerRole::Truck);
+    add_objective(o, home, "Drive the truck back to the fire station.");
+    add_truck_leg(ctx, home, {{-66, 0, 0}, {-120, 0, 0}, {-120, 0, -108}});
 
     // The opening: the hotel burning over Main Street, then back to the station where the crew is called.
     engine::SceneObject& smoke_seen = add_smoke(ctx, "OpeningSmoke", kHotel.building_center);

@@ -61,8 +61,8 @@ TEST_P(MissionLevelPlay, TheAutopilotPlaysItFromItsStartToTheCompletedPanel) {
     EXPECT_EQ(e.store().get(GameConstant::UnlockedLevels), index + 1);
     for (const auto& line : engine::console::lines())
         EXPECT_NE(line.level, engine::console::Level::Error) << line.text;
-    std::printf("[ level %d ] completed by the autopilot in %.1f s of game time\n", index + 1,
-                r.game_seconds);
+    std::printf("[ level %d ] completed by the autopilot in %.1f s of game time, %d coins picked up\n",
+                index + 1, r.game_seconds, coins_taken());
 }
 
 INSTANTIATE_TEST_SUITE_P(MissionMode, MissionLevelPlay, ::testing::Range(0, 10),
