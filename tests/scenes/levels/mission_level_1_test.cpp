@@ -13,11 +13,14 @@
 #include "game/missions/level_1.h"
 #include "scenes/levels/level_kit.h"
 #include "support/gameplay_fixture.h"
+#include "support/level_world.h"
 
 using engine::SceneObject;
 using engine::Vector3;
 using scenes::levels::kJetReachClearance;
 using scenes::levels::kSprayDistance;
+using testing_support::blocked_walk;
+using testing_support::on_road;
 
 namespace {
 
@@ -36,28 +39,6 @@ class MissionLevel1Test : public testing_support::GameplayTest {
     Vector3 spawn(int i) { return level->Objectives.Positions[i]->position(); }
     Vector3 marker(int i) { return level->Objectives.Directions[i]->transform().position(); }
     Vector3 fire() { return level->Fire->transform().position(); }
-    bool on_road(Vector3 p) {
-        for (const auto& o : e.active_scene().objects()) {
-            if (o->layer() != engine::layer_by_name("Road") || !o->active_in_hierarchy()) continue;
-            const Vector3 c = o->transform().position();
-            const Vector3 h = o->get_component<engine::Shape>()->size * 0.5f;
-            if (p.x >= c.x - h.x && p.x <= c.x + h.x && p.z >= c.z - h.z && p.z <= c.z + h.z) return true;
-        }
-        return false;
-    }
-    // A solid collider between two points at the height of a walking man's chest, if any.
-    std::string blocked_walk(Vector3 from, Vector3 to) {
-        from.y = to.y = 1.0f;
-        const float length = Vector3::distance(from, to);
-        const uint32_t solids = ~engine::layer_mask({"Ground", "Player"});
-        for (float side : {-0.35f, 0.0f, 0.35f}) {  // both shoulders and the middle
-            const Vector3 across = Vector3::cross(Vector3::up(), (to - from).normalized()) * side;
-            if (auto hit = engine::physics().raycast(from + across, to - from, length, solids))
-                return hit->collider->object().name();
-        }
-        return "";
-    }
-
     Level_1* level = nullptr;
 };
 
