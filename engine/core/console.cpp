@@ -126,4 +126,48 @@ bool contains_substring(std::string_view text) {
     return found;
 }
 
+std::string quoted(std::string_view text, std::size_t limit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::string_view shown = text.substr(0, limit);
+    std::string out;
+    out.reserve(shown.size() + 24);
+    out += '"';
+    for (char ch : shown) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (c < 0x20 || c >= 0x7f) {
+                    out += "\\x";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    if (shown.size() < text.size()) {
+        out += "...\" (";
+        out += std::to_string(text.size());
+        out += " bytes)";
+    } else {
+        out += '"';
+    }
+    return out;
+}
+
 }  // namespace engine::console

@@ -49,4 +49,10 @@ bool contains(std::string_view text);
 // True when some captured line's text contains text (an empty text matches once any line is captured).
 bool contains_substring(std::string_view text);
 
+// Outside input made safe to print: `text` in double quotes with backslash, quote and every byte outside
+// printable ASCII written as an escape (\\, \", \t, \n, \r, \xHH), so no raw control byte or terminal
+// escape reaches a line. Only the first `limit` bytes are shown; a longer text ends in "..." and says its
+// length, e.g. "abc..." (10485760 bytes).
+std::string quoted(std::string_view text, std::size_t limit = 60);
+
 }  // namespace engine::console

@@ -449,7 +449,7 @@ bool Engine::has_scene(std::string_view name) const {
 
 void Engine::load_scene(std::string_view name) {
     if (!has_scene(name)) {
-        console::error("load_scene: no scene is registered as \"" + std::string(name) + "\"");
+        console::error("load_scene: no scene is registered as " + console::quoted(name));
         return;
     }
     pending_load_ = std::string(name);
@@ -461,7 +461,7 @@ bool Engine::open_scene(std::string_view name) {
         return false;
     }
     if (!has_scene(name)) {
-        console::error("open_scene: no scene is registered as \"" + std::string(name) + "\"");
+        console::error("open_scene: no scene is registered as " + console::quoted(name));
         return false;
     }
     perform_load(std::string(name));

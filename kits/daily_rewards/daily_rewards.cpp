@@ -11,12 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 
 namespace kits::daily_rewards {
 
@@ -152,6 +151,8 @@ std::optional<ClaimState> parse_state(std::string_view text, std::string* why) {
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
+    using engine::console::quoted;
+    text = engine::files::without_bom(text);
     ClaimState state;
     bool seen_header = false, seen_date = false, seen_index = false;
     int line_no = 0;
@@ -176,14 +177,14 @@ std::optional<ClaimState> parse_state(std::string_view text, std::string* why) {
             seen_date = true;
             if (value == "none") continue;
             state.last_claim = parse_date(value);
-            if (!state.last_claim) return fail(where + "bad date \"" + std::string(value) + "\"");
+            if (!state.last_claim) return fail(where + "bad date " + quoted(value));
         } else if (key == "next_index" && !seen_index) {
             seen_index = true;
             const auto index = parse_int(value, 0, kMaxIndex);
-            if (!index) return fail(where + "bad index \"" + std::string(value) + "\"");
+            if (!index) return fail(where + "bad index " + quoted(value));
             state.next_index = *index;
         } else {
-            return fail(where + "unexpected \"" + std::string(line) + "\"");
+            return fail(where + "unexpected " + quoted(line));
         }
     }
     if (!seen_header) return fail("empty file");
@@ -284,34 +285,31 @@ void DailyRewards::ensure_loaded() const {
         load_status_ = LoadStatus::InMemory;
         return;
     }
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (!fs::exists(status)) {
-        load_status_ = LoadStatus::Missing;
-        return;
-    }
+    std::string text;
     std::string why;
     std::optional<ClaimState> loaded;
-    std::ifstream in(file, std::ios::binary);
-    if (!fs::is_regular_file(status) || !in) {
-        why = "cannot be read";
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        loaded = parse_state(text.str(), &why);
+    switch (engine::files::read_regular_file(file.string(), text, why)) {
+        case engine::files::ReadResult::Missing:
+            load_status_ = LoadStatus::Missing;
+            return;
+        case engine::files::ReadResult::Failed:
+            why = "cannot be read: " + why;
+            break;
+        case engine::files::ReadResult::Read:
+            loaded = parse_state(text, &why);
+            break;
     }
-    in.close();
     if (loaded) {
         state_ = *loaded;
         load_status_ = LoadStatus::Loaded;
         return;
     }
-    // Moved aside so the next start does not warn again, and so the file can still be looked at.
-    const fs::path aside = file.string() + ".damaged";
-    fs::remove(aside, ec);
-    fs::rename(file, aside, ec);
+    // Moved aside so the next start does not warn again, and so the file can still be looked at; an older
+    // damaged copy is never replaced.
+    std::string move_failure;
+    const std::string aside = engine::files::move_aside(file.string(), move_failure);
     engine::console::warning(file.string() + ": damaged daily-rewards state (" + why + "); " +
-                             (ec ? std::string("left in place") : "moved to " + aside.string()) +
+                             (aside.empty() ? "left in place (" + move_failure + ")" : "moved to " + aside) +
                              ", starting again at day 1");
     load_status_ = LoadStatus::Damaged;
 }

@@ -10,7 +10,9 @@
 // State: the last claim date and the counter are saved in their own small file, <data>/daily-rewards.txt
 // (never in the game's key-value store), rewritten atomically (temporary file, sync, rename) on each
 // claim. A missing file means a fresh start (load_status() says so); a damaged one writes one console
-// warning, is moved aside to <file>.damaged and also means a fresh start. Without a data folder the state
+// warning, is moved aside to <file>.damaged (or <file>.damaged.N when older copies are there: none is ever
+// replaced) and also means a fresh start. The file may start with a UTF-8 byte-order mark and its lines
+// may end in \r\n. Without a data folder the state
 // lives in memory only. A file that cannot be written costs one console error; the claim still counts
 // for this run.
 //
@@ -79,8 +81,8 @@ struct ClaimState {
 inline constexpr int kMaxIndex = 9999;
 // The state file's text: a header line, then "last_claim <YYYY-MM-DD|none>" and "next_index <n>".
 std::string format_state(const ClaimState& state);
-// Reads format_state's text (lines may end in \r\n); nullopt when it is anything else, with the reason in
-// *why when given.
+// Reads format_state's text (lines may end in \r\n, a UTF-8 byte-order mark may lead); nullopt when it is
+// anything else, with the reason in *why when given (outside text in it quoted and cut short).
 std::optional<ClaimState> parse_state(std::string_view text, std::string* why = nullptr);
 
 // How the saved state was found when the component first needed it.

@@ -2,25 +2,23 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 
 namespace kits::settings {
 
-namespace {
-
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
-}  // namespace
+using engine::console::quoted;
 
 void for_each_setting(std::string_view text, std::string_view source, const ApplySetting& apply) {
+    text = engine::files::without_bom(text);
     int line_no = 0;
+    int bad_lines = 0;
+    // A file of garbage is a few lines on the console, not one per line.
+    const auto warn = [&](const std::string& message) {
+        if (++bad_lines <= kLineWarnings) engine::console::warning(message);
+    };
     while (!text.empty()) {
         const auto nl = text.find('\n');
         const std::string_view raw = text.substr(0, nl);
@@ -33,17 +31,20 @@ void for_each_setting(std::string_view text, std::string_view source, const Appl
         const std::string_view key =
             eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
         if (key.empty()) {
-            engine::console::warning(where + "expected `key = value`; line ignored");
+            warn(where + "expected `key = value`; line ignored");
             continue;
         }
         const std::string_view value = trim(line.substr(eq + 1));
         const Outcome r = apply(key, value);
         if (r.kind == Outcome::Kind::UnknownKey)
-            engine::console::warning(where + "unknown key " + quoted(key) + " ignored");
+            warn(where + "unknown key " + quoted(key) + " ignored");
         else if (r.kind == Outcome::Kind::BadValue)
-            engine::console::warning(where + "bad value " + quoted(value) + " for " + quoted(key) +
-                                     " (expected " + std::string(r.expected) + "); line ignored");
+            warn(where + "bad value " + quoted(value) + " for " + quoted(key) + " (expected " +
+                 std::string(r.expected) + "); line ignored");
     }
+    if (bad_lines > kLineWarnings)
+        engine::console::warning(std::string(source) + ": " + std::to_string(bad_lines - kLineWarnings) +
+                                 " more bad lines ignored");
 }
 
 std::string_view trim(std::string_view s) {
@@ -83,17 +84,19 @@ std::optional<double> parse_seconds(std::string_view v) {
 
 std::optional<std::string> read_text_file(const std::filesystem::path& file, std::string_view fallback) {
     // A missing file is the usual case (defaults), so only a file that is there but unreadable is warned.
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !in) {
-        engine::console::warning(file.string() + ": cannot be read; " + std::string(fallback));
-        return std::nullopt;
+    std::string text;
+    std::string why;
+    switch (engine::files::read_regular_file(file.string(), text, why)) {
+        case engine::files::ReadResult::Missing:
+            return std::nullopt;
+        case engine::files::ReadResult::Failed:
+            engine::console::warning(file.string() + ": cannot be read (" + why + "); " +
+                                     std::string(fallback));
+            return std::nullopt;
+        case engine::files::ReadResult::Read:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return text;
 }
 
 std::optional<std::filesystem::path> data_file(std::string_view name) {

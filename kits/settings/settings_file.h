@@ -41,12 +41,17 @@ constexpr Outcome bad_value(std::string_view expected) {
 // Gets one setting: key and value trimmed, key never empty, value possibly empty.
 using ApplySetting = std::function<Outcome(std::string_view key, std::string_view value)>;
 
-// Calls `apply` for each setting line of `text`, in order (lines end at '\n'; a trailing "\r" is trimmed).
-// Warnings start with "<source>:<line number>: " (lines count from 1) and say:
+// Bad lines warned one by one; the rest of a file's bad lines are counted in one more warning.
+inline constexpr int kLineWarnings = 5;
+
+// Calls `apply` for each setting line of `text`, in order (lines end at '\n'; a trailing "\r" is trimmed; a
+// UTF-8 byte-order mark at the start is skipped). Warnings start with "<source>:<line number>: " (lines
+// count from 1) and say, with key and value quoted by engine::console::quoted (escaped, cut short):
 //   a line without '=' or with nothing before it:  expected `key = value`; line ignored
 //   UnknownKey:                                    unknown key "<key>" ignored
 //   BadValue:                                      bad value "<value>" for "<key>" (expected <expected>);
 //                                                  line ignored
+// Only the first kLineWarnings bad lines are warned; then "<source>: <n> more bad lines ignored".
 void for_each_setting(std::string_view text, std::string_view source, const ApplySetting& apply);
 
 // `s` without leading and trailing spaces, tabs, CR, FF and VT.
@@ -61,7 +66,8 @@ std::optional<double> parse_number(std::string_view v);
 std::optional<double> parse_seconds(std::string_view v);
 
 // The file's bytes. nullopt, silently, when it does not exist; nullopt with one warning
-// "<file>: cannot be read; <fallback>" when it exists but is not a readable regular file.
+// "<file>: cannot be read (<why>); <fallback>" when it exists but is not a readable regular file. Never
+// blocks on a FIFO or device in the file's place.
 std::optional<std::string> read_text_file(const std::filesystem::path& file, std::string_view fallback);
 
 // `name` in the current engine's data folder; nullopt without an engine or when it has no data folder.

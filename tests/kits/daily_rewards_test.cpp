@@ -1,6 +1,7 @@
 #include "kits/daily_rewards/daily_rewards.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,12 +14,19 @@
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
+#include "support/child_process.h"
 
 namespace dr = kits::daily_rewards;
 namespace fs = std::filesystem;
 using engine::console::Level;
 
 namespace {
+
+std::string repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
 
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -140,18 +148,27 @@ TEST_F(DailyRewardsTest, DamagedStateFileIsWarnedOnceAndStartsFresh) {
         {"missing key", "fire-rescue-daily-rewards 1\nlast_claim 2024-03-10\n"},
         {"repeated key", "fire-rescue-daily-rewards 1\nlast_claim none\nnext_index 1\nnext_index 2\n"},
         {"cut off", "fire-rescue-daily-rewards 1\nlast_claim 2024-03-1"},
+        {"a long line of escape codes", "fire-rescue-daily-rewards 1\n" + repeat("\x1b[2J\0", 2'000'000)},
     };
     fs::create_directories(dir_);
+    int copies = 0;  // each case's file joins the copies of the earlier ones
     for (const auto& [what, text] : damaged) {
         std::ofstream(state_file(), std::ios::binary | std::ios::trunc) << text;
         engine::console::clear();
         restart();
         EXPECT_EQ(rewards_->load_status(), dr::LoadStatus::Damaged) << what;
         EXPECT_EQ(warnings(), 1u) << what;
-        EXPECT_NE(engine::console::lines().at(0).text.find("daily-rewards.txt"), std::string::npos) << what;
+        const std::string warning = engine::console::lines().at(0).text;
+        EXPECT_NE(warning.find("daily-rewards.txt"), std::string::npos) << what;
+        EXPECT_LT(warning.size(), 400u) << what;
+        for (char c : warning)
+            ASSERT_GE(static_cast<unsigned char>(c), 0x20) << what << ": a raw control byte";
         EXPECT_TRUE(rewards_->can_claim()) << what << ": a fresh start";
         EXPECT_EQ(rewards_->current_day(), 1) << what;
-        EXPECT_EQ(read_text(dir_ / "daily-rewards.txt.damaged"), text) << what << ": kept aside";
+        const std::string aside =
+            "daily-rewards.txt.damaged" + (copies == 0 ? std::string() : "." + std::to_string(copies));
+        ++copies;
+        EXPECT_EQ(read_text(dir_ / aside), text) << what << ": kept aside";
 
         restart();
         EXPECT_EQ(rewards_->load_status(), dr::LoadStatus::Missing) << what;
@@ -169,6 +186,44 @@ TEST_F(DailyRewardsTest, DamagedStateFileIsWarnedOnceAndStartsFresh) {
     restart();
     EXPECT_EQ(rewards_->load_status(), dr::LoadStatus::Loaded) << "the claim wrote a clean file";
     EXPECT_EQ(rewards_->current_day(), 2);
+}
+
+TEST_F(DailyRewardsTest, EveryDamagedStateFileIsKeptAside) {
+    fs::create_directories(dir_);
+    const std::vector<std::string> contents = {"first garbage", "second garbage", "third garbage"};
+    for (const std::string& text : contents) {
+        std::ofstream(state_file(), std::ios::binary | std::ios::trunc) << text;
+        restart();
+        EXPECT_EQ(rewards_->load_status(), dr::LoadStatus::Damaged) << text;
+    }
+    EXPECT_EQ(read_text(dir_ / "daily-rewards.txt.damaged"), contents[0]);
+    EXPECT_EQ(read_text(dir_ / "daily-rewards.txt.damaged.1"), contents[1]);
+    EXPECT_EQ(read_text(dir_ / "daily-rewards.txt.damaged.2"), contents[2]);
+    EXPECT_TRUE(engine::console::contains_substring("moved to " + state_file().string() + ".damaged.2"));
+}
+
+TEST_F(DailyRewardsTest, AStateFileFromAnotherEditorStillLoads) {
+    fs::create_directories(dir_);
+    std::ofstream(state_file(), std::ios::binary)
+        << "\xEF\xBB\xBF"
+           "fire-rescue-daily-rewards 1\r\nlast_claim 2024-03-09\r\nnext_index 2\r\n";
+    restart();
+    EXPECT_EQ(rewards_->load_status(), dr::LoadStatus::Loaded);
+    EXPECT_EQ(rewards_->last_claim(), (dr::LocalDate{2024, 3, 9}));
+    EXPECT_EQ(rewards_->current_day(), 3);
+    EXPECT_EQ(warnings(), 0u);
+}
+
+// A FIFO in place of the state file would block a plain open until some writer came along.
+TEST_F(DailyRewardsTest, AFifoInPlaceOfTheStateFileDoesNotHangTheStart) {
+    fs::create_directories(dir_);
+    ASSERT_EQ(::mkfifo(state_file().c_str(), 0644), 0);
+    const int code = testing_support::run_in_child([&] {
+        restart();
+        if (rewards_->load_status() != dr::LoadStatus::Damaged || warnings() != 1) return 1;
+        return rewards_->claim() ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "negative: the start hung";
 }
 
 TEST_F(DailyRewardsTest, WindowButtonIsInteractableOnlyWhenClaimable) {

@@ -1,6 +1,7 @@
 #include "kits/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,8 +13,10 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "support/child_process.h"
 
 namespace settings = kits::settings;
+using namespace std::string_literals;
 
 namespace {
 
@@ -65,6 +68,23 @@ TEST(SettingsFile, LinesAreSplitTrimmedAndProblemsWarnedWithFileAndLine) {
          {{"nope", "1"}, {"speed", "very fast"}},
          {"f.txt:1: unknown key \"nope\" ignored",
           "f.txt:3: bad value \"very fast\" for \"speed\" (expected a number); line ignored"}},
+        {"a byte-order mark at the start is skipped", "\xEF\xBB\xBFmusic = on\r\n", {{"music", "on"}}, {}},
+        {"bad input is quoted escaped and cut short",
+         "speed = \x1b[2J\x07\x00!\n"s + "speed = \"" + std::string(100, 'x') + "\xff\n",
+         {{"speed", "\x1b[2J\x07\x00!"s}, {"speed", "\"" + std::string(100, 'x') + "\xff"}},
+         {"f.txt:1: bad value \"\\x1b[2J\\x07\\x00!\" for \"speed\" (expected a number); line ignored",
+          "f.txt:2: bad value \"\\\"" + std::string(59, 'x') +
+              "...\" (102 bytes) for \"speed\" (expected a number); line ignored"}},
+        {"a file of bad lines is a few warnings",
+         [] {
+             std::string text;
+             for (int i = 0; i < 278; ++i) text += "garbage\n";
+             return text + "x = 1\n";
+         }(),
+         {{"x", "1"}},
+         {"f.txt:1: expected `key = value`; line ignored", "f.txt:2: expected `key = value`; line ignored",
+          "f.txt:3: expected `key = value`; line ignored", "f.txt:4: expected `key = value`; line ignored",
+          "f.txt:5: expected `key = value`; line ignored", "f.txt: 273 more bad lines ignored"}},
     };
     for (const Case& c : cases) {
         engine::console::clear();
@@ -134,8 +154,23 @@ TEST_F(SettingsFileOnDisk, MissingIsSilentUnreadableIsWarnedAndBytesComeBackAsWr
     // A folder where the file should be exists but cannot be read as text.
     std::filesystem::create_directories(dir_ / "folder.txt");
     EXPECT_EQ(settings::read_text_file(dir_ / "folder.txt", "defaults used"), std::nullopt);
-    EXPECT_EQ(warnings(),
-              std::vector<std::string>{(dir_ / "folder.txt").string() + ": cannot be read; defaults used"});
+    EXPECT_EQ(warnings(), std::vector<std::string>{(dir_ / "folder.txt").string() +
+                                                   ": cannot be read (a folder, not a file); defaults used"});
+}
+
+// A FIFO in place of a settings file would block a plain open until some writer came along.
+TEST_F(SettingsFileOnDisk, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo = dir_ / "ads.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int code = testing_support::run_in_child([&] {
+        const bool refused = !settings::read_text_file(fifo, "defaults used");
+        return refused && warnings() == std::vector<std::string>{fifo.string() +
+                                                                 ": cannot be read (not a regular file); "
+                                                                 "defaults used"}
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(code, 0) << "negative: the read hung";
 }
 
 TEST_F(SettingsFileOnDisk, DataFileNeedsAnEngineWithADataFolder) {

@@ -181,3 +181,28 @@ TEST_F(ConsoleTest, EchoPrintsEachLineToItsStreamWithItsPrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsoleQuoted, OutsideInputIsEscapedAndCutShort) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"", 60, "\"\""},
+        {"Fire Station 7", 60, "\"Fire Station 7\""},
+        {"say \"hi\" \\ there", 60, "\"say \\\"hi\\\" \\\\ there\""},
+        {"nul\0esc\x1b[2Jbell\x07"s, 60, "\"nul\\x00esc\\x1b[2Jbell\\x07\""},
+        {"tab\tnew\nline\rdel\x7f", 60, "\"tab\\tnew\\nline\\rdel\\x7f\""},
+        {"\xc3\xa9\xff", 60, "\"\\xc3\\xa9\\xff\""},
+        {"abcdef", 3, "\"abc...\" (6 bytes)"},
+        {"abc", 3, "\"abc\""},
+        {std::string(10'000'000, 'x'), 4, "\"xxxx...\" (10000000 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(console::quoted(c.text, c.limit), c.want) << c.want;
+}
+
+}  // namespace

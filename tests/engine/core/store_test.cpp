@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -20,6 +26,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 namespace console = engine::console;
@@ -105,18 +112,21 @@ TEST_F(StoreTest, DirtyOnlyWhenSomethingChanges) {
     EXPECT_TRUE(store.dirty());
     ASSERT_TRUE(store.flush());
     EXPECT_FALSE(store.dirty());
+    store.sync();
 
     store.set("Coins", 0);
     EXPECT_FALSE(store.dirty());
     const auto written = fs::last_write_time(file_);
     fs::remove(file_);
     EXPECT_TRUE(store.flush());  // not dirty: must not write
+    store.sync();
     EXPECT_FALSE(fs::exists(file_));
 
     store.set("Coins", 5);
     EXPECT_TRUE(store.dirty());
     EXPECT_TRUE(store.flush());
     EXPECT_FALSE(store.dirty());
+    store.sync();
     EXPECT_GE(fs::last_write_time(file_), written);
     EXPECT_EQ(KeyValueStore(file_).get("Coins"), 5);
 }
@@ -152,12 +162,15 @@ TEST_F(StoreTest, AwkwardKeysRoundTripThroughTheFile) {
     }
     EXPECT_FALSE(fs::exists(file_.string() + ".tmp"));
 
-    // The file is one header line, then lines of exactly one raw tab and no raw control bytes.
+    // The file is one header line, the generation, then lines of exactly one raw tab and no raw control
+    // bytes.
     const std::string text = read_bytes(file_);
     std::istringstream lines(text);
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(line, KeyValueStore::kHeader);
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "generation 1");
     std::size_t count = 0;
     while (std::getline(lines, line)) {
         ++count;
@@ -194,28 +207,109 @@ TEST_F(StoreTest, LaterFlushesReplaceTheFile) {
     }
 }
 
-// The child writes as the engine does (set during the frame, flush at its end) and dies without cleanup.
-TEST_F(StoreTest, FlushedValuesSurviveSigkill) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        KeyValueStore* store = new KeyValueStore(file_);  // never destroyed
-        for (int frame = 0; frame < 4; ++frame) {
-            for (int k = 0; k < 40; ++k) store->set("Key" + std::to_string(k), k * 1000 + frame);
-            if (!store->flush()) ::_exit(3);
-        }
-        ::raise(SIGKILL);
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+int never_syncs(int) {
+    for (;;) ::pause();
+}
 
-    KeyValueStore store(file_);
-    EXPECT_EQ(store.size(), 40u);
-    for (int k = 0; k < 40; ++k) EXPECT_EQ(store.get("Key" + std::to_string(k), -1), k * 1000 + 3) << k;
-    EXPECT_TRUE(console::lines().empty());
+// The child writes as the engine does (set during the frame, flush at its end) and dies without cleanup,
+// with the disk answering as usual and with a disk that has synced nothing yet.
+TEST_F(StoreTest, FlushedValuesSurviveSigkill) {
+    for (const bool stuck_disk : {false, true}) {
+        SCOPED_TRACE(stuck_disk ? "nothing synced yet" : "disk as usual");
+        fs::remove_all(file_.parent_path());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (stuck_disk) KeyValueStore::set_sync_for_tests(&never_syncs);
+            KeyValueStore* store = new KeyValueStore(file_);  // never destroyed
+            for (int frame = 0; frame < 4; ++frame) {
+                for (int k = 0; k < 40; ++k) store->set("Key" + std::to_string(k), k * 1000 + frame);
+                if (!store->flush()) ::_exit(3);
+            }
+            ::raise(SIGKILL);
+            ::_exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+        KeyValueStore store(file_);
+        EXPECT_EQ(store.size(), 40u);
+        for (int k = 0; k < 40; ++k) EXPECT_EQ(store.get("Key" + std::to_string(k), -1), k * 1000 + 3) << k;
+        EXPECT_TRUE(console::lines().empty());
+    }
+}
+
+// A store text as the store writes it, with its generation.
+std::string store_text(uint64_t generation, const std::string& lines) {
+    return std::string(KeyValueStore::kHeader) + "\ngeneration " + std::to_string(generation) + "\n" + lines;
+}
+
+// A whole journal around `text`, as the store writes one.
+std::string journal(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(h));
+    return "fire-rescue-journal 1 " + std::to_string(text.size()) + " " + sum + "\n" + text;
+}
+
+// The moments a process or the power can stop at, as the files are then found.
+TEST_F(StoreTest, ALoadTakesTheNewestWholeTextOfTheFileAndItsJournals) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file, journal0, journal1;
+        int32_t want;  // the value of "Coins" loaded
+        bool dirty;    // the file has to catch up with a journal
+    };
+    const std::string whole6 = journal(store_text(6, "Coins\t6\n"));
+    const std::vector<Case> cases = {
+        {"killed after a frame, before the file caught up", store_text(5, "Coins\t5\n"), whole6,
+         journal(store_text(5, "Coins\t5\n")), 6, true},
+        {"killed while writing a journal: the other one is whole", store_text(4, "Coins\t4\n"),
+         whole6.substr(0, whole6.size() - 3), journal(store_text(5, "Coins\t5\n")), 5, true},
+        {"a journal half new, half old", store_text(5, "Coins\t5\n"),
+         whole6.substr(0, whole6.size() - 2) + "5\n", journal(store_text(5, "Coins\t5\n")), 5, false},
+        {"power lost: the journals on the disk are older than the file", store_text(7, "Coins\t7\n"),
+         journal(store_text(2, "Coins\t2\n")), journal(store_text(3, "Coins\t3\n")), 7, false},
+        {"killed before the first file was written", std::nullopt, journal(store_text(2, "Coins\t2\n")),
+         journal(store_text(1, "Coins\t1\n")), 2, true},
+        {"left over from an older, longer text", store_text(1, "Coins\t1\n"), std::nullopt,
+         journal(store_text(3, "Coins\t3\n")) + "Zebra\t12345\n", 3, true},
+        {"a file from before generations", std::string(KeyValueStore::kHeader) + "\nCoins\t9\n",
+         journal(store_text(1, "Coins\t1\n")), std::nullopt, 1, true},
+        {"a journal that claims more than it holds", store_text(1, "Coins\t1\n"),
+         "fire-rescue-journal 1 999999 0000000000000000\n" + store_text(8, "Coins\t8\n"), std::nullopt, 1,
+         false},
+        {"a journal whose text is damaged", store_text(1, "Coins\t1\n"),
+         journal(store_text(8, "Coins\t8\nno tab\n")), std::nullopt, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file_.parent_path());
+        fs::create_directories(file_.parent_path());
+        if (c.file) write_bytes(file_, *c.file);
+        if (c.journal0) write_bytes(file_.string() + ".journal.0", *c.journal0);
+        if (c.journal1) write_bytes(file_.string() + ".journal.1", *c.journal1);
+        console::clear();
+        {
+            KeyValueStore store(file_);
+            EXPECT_EQ(store.get("Coins", -1), c.want);
+            EXPECT_EQ(store.size(), 1u);
+            EXPECT_EQ(store.dirty(), c.dirty);
+            EXPECT_TRUE(console::lines().empty());
+            // Play goes on from there: the next change is newer than everything on the disk.
+            store.set("Coins", 100);
+            ASSERT_TRUE(store.flush());
+        }
+        EXPECT_EQ(KeyValueStore(file_).get("Coins"), 100);
+        const std::string text = read_bytes(file_);
+        EXPECT_NE(text.find("Coins\t100\n"), std::string::npos) << text;
+    }
 }
 
 // Killed at an arbitrary moment while flushing frame after frame, the file is always one whole frame.
@@ -273,9 +367,25 @@ std::vector<DamageCase> damage_cases() {
         {"header without its newline", "fire-rescue-store 1", 1, {}},
         {"line without a tab", h + "A\t1\nno tab here\n\nB\t2\n", 2, {{"A", 1}, {"B", 2}}},
         {"values that are not decimal integers",
-         h + "a\tx1\nb\t1.5\nc\t\nd\t 3\ne\t+4\nf\t0x10\ng\t3 \nh\t--1\ni\t-\nj\t1\t2\nk\t12\r\nok\t9\n",
+         h + "a\tx1\nb\t1.5\nc\t\nd\t 3\ne\t+4\nf\t0x10\ng\t3 \nh\t--1\ni\t-\nj\t1\t2\nk\t12\r\r\nok\t9\n",
          11,
          {{"ok", 9}}},
+        {"Windows line ends",
+         std::string(KeyValueStore::kHeader) + "\r\nA\t1\r\nB\\r\t-2\r\n",
+         0,
+         {{"A", 1}, {"B\r", -2}}},
+        {"byte-order mark, then Windows line ends",
+         "\xEF\xBB\xBF" + std::string(KeyValueStore::kHeader) + "\r\nA\t1\r\n",
+         0,
+         {{"A", 1}}},
+        {"byte-order mark only at the start",
+         "\xEF\xBB\xBF" + h + "\xEF\xBB\xBF" + "A\t1\nB\t2\n",
+         0,
+         {{"\xEF\xBB\xBF"
+           "A",
+           1},
+          {"B", 2}}},
+        {"a lone carriage return ends no line", h + "A\t1\rB\t2\n", 1, {}},
         {"values out of range",
          h + "a\t2147483648\nb\t-2147483649\nc\t99999999999999999999999\nok\t1\n",
          3,
@@ -326,6 +436,7 @@ TEST_F(StoreTest, DamagedFilesKeepWhatCanBeReadReportOnceAndAreKeptAside) {
         // The next flush writes a clean file that loads without complaint.
         EXPECT_TRUE(store.dirty());
         ASSERT_TRUE(store.flush());
+        store.sync();
         console::clear();
         KeyValueStore clean(file_);
         EXPECT_TRUE(console::lines().empty());
@@ -368,6 +479,7 @@ TEST_F(StoreTest, RandomBytesNeverCrashAndReportAtMostOnce) {
         if (store.dirty()) {
             // Whatever was kept must survive a round trip exactly.
             ASSERT_TRUE(store.flush());
+            store.sync();
             console::clear();
             KeyValueStore clean(file_);
             ASSERT_TRUE(console::lines().empty()) << i;
@@ -423,6 +535,153 @@ TEST_F(StoreTest, UnreadableStorePathIsReportedAndPlayGoesOn) {
     EXPECT_EQ(store.size(), 0u);
     store.set("Coins", 1);
     EXPECT_EQ(store.get("Coins"), 1);
+}
+
+// What sits at the store's path when it cannot be read. Each case loads in a child process that gives up
+// after a few seconds, so a start-up that hangs fails instead of blocking the test run.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const fs::path& file)> prepare;  // in the parent, as root or not
+    bool drop_root;                                     // the child reads as an unprivileged user
+};
+
+TEST_F(StoreTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::vector<UnreadableCase> cases = {
+        {"no permission to read it",
+         [](const fs::path& file) {
+             write_bytes(file, header() + "totalcoins\t5000\n");
+             fs::permissions(file, fs::perms::none);
+             fs::permissions(file.parent_path(), fs::perms::all);  // but the folder may be written
+         },
+         true},
+        {"a FIFO in its place", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         false},
+        {"damaged, with no room left for a copy",
+         [](const fs::path& file) {
+             write_bytes(file, header() + "totalcoins\t5000\ngarbage\n");
+             write_bytes(file.string() + ".damaged", "older copy");
+             for (int n = 1; n < 1000; ++n)
+                 write_bytes(file.string() + ".damaged." + std::to_string(n), "older");
+         },
+         false},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file_.parent_path());
+        fs::create_directories(file_.parent_path());
+        c.prepare(file_);
+        struct stat before {};
+        ASSERT_EQ(::lstat(file_.c_str(), &before), 0);
+        const std::string bytes = S_ISREG(before.st_mode) ? read_bytes(file_) : "";
+
+        const int code = testing_support::run_in_child([&] {
+            if (c.drop_root && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+            console::clear();
+            KeyValueStore store(file_);
+            if (console::count(console::Level::Error) != 1) return 11;
+            if (!console::contains_substring(file_.string())) return 12;
+            store.set("totalcoins", 1);
+            store.set("Frame", 2);
+            if (store.flush() || store.flush()) return 13;  // nothing may be written over it
+            if (store.get("totalcoins") != 1 || console::lines().size() != 1) return 14;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "negative: the child hung or crashed";
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(file_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (S_ISREG(after.st_mode)) {
+            fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(read_bytes(file_), bytes);
+        }
+        EXPECT_FALSE(fs::exists(file_.string() + ".tmp"));
+    }
+}
+
+// Stands in for the disk: the sync waits until the test lets it go.
+struct HeldSync {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool held = false;
+    static inline int waiting = 0;  // syncs that have started and not finished
+    static inline int done = 0;
+
+    static int sync(int fd) {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [] { return !held; });
+        --waiting;
+        ++done;
+        return ::fsync(fd);
+    }
+    static void hold() {
+        std::lock_guard lock(mutex);
+        held = true;
+        done = 0;
+    }
+    static void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+};
+
+TEST_F(StoreTest, FlushDoesNotWaitForTheDiskButTheStoreDoesBeforeItGoes) {
+    KeyValueStore::set_sync_for_tests(&HeldSync::sync);
+    HeldSync::hold();
+    std::thread releaser;
+    {
+        KeyValueStore store(file_);
+        for (int32_t frame = 1; frame <= 20; ++frame) {
+            store.set("Frame", frame);
+            ASSERT_TRUE(store.flush());  // returns although the disk never answers
+            EXPECT_EQ(KeyValueStore(file_).get("Frame"), frame) << "the file already holds the frame";
+        }
+        {
+            std::unique_lock lock(HeldSync::mutex);
+            ASSERT_TRUE(HeldSync::changed.wait_for(lock, std::chrono::seconds(5),
+                                                   [] { return HeldSync::waiting > 0; }));
+            EXPECT_EQ(HeldSync::done, 0);
+        }
+        releaser = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            HeldSync::release();
+        });
+    }  // the store goes only once the last frame is synced: file and folder
+    {
+        std::lock_guard lock(HeldSync::mutex);
+        EXPECT_GE(HeldSync::done, 2);
+        EXPECT_EQ(HeldSync::waiting, 0);
+    }
+    releaser.join();
+    KeyValueStore::set_sync_for_tests(nullptr);
+    EXPECT_EQ(KeyValueStore(file_).get("Frame"), 20);
+    EXPECT_TRUE(console::lines().empty());
+}
+
+int failing_sync(int) {
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(StoreTest, AFailingDiskSyncIsReportedOncePerRunOfFailures) {
+    KeyValueStore::set_sync_for_tests(&failing_sync);
+    {
+        KeyValueStore store(file_);
+        for (int32_t frame = 1; frame <= 5; ++frame) {
+            store.set("Frame", frame);
+            EXPECT_TRUE(store.flush());
+        }
+    }
+    KeyValueStore::set_sync_for_tests(nullptr);
+    EXPECT_EQ(console::count(console::Level::Error), 1u);
+    EXPECT_TRUE(console::contains_substring(file_.string()));
+    EXPECT_EQ(KeyValueStore(file_).get("Frame"), 5);
 }
 
 class ScopedEnv {
