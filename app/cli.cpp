@@ -2,25 +2,39 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
+
+#include "engine/core/console.h"
 
 namespace app {
 
 namespace {
+// Plain decimal digits only, with a fraction for the floating-point options: no blanks, signs, hexadecimal,
+// exponents or words, which the library parsers would take.
+bool plain_decimal(const std::string& text, bool fraction) {
+    const std::size_t dot = fraction ? text.find('.') : std::string::npos;
+    const std::string_view whole = std::string_view(text).substr(0, dot);
+    const std::string_view part =
+        dot == std::string::npos ? std::string_view{} : std::string_view(text).substr(dot + 1);
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(whole) && (dot == std::string::npos || digits(part));
+}
+
 template <class T>
 bool parse_number(const std::string& text, T& out) {
-    if (text.empty()) return false;
+    if (!plain_decimal(text, std::is_floating_point_v<T>)) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if constexpr (std::is_floating_point_v<T>) {
-        try {
-            std::size_t used = 0;
-            out = static_cast<T>(std::stod(text, &used));
-            return used == text.size() && std::isfinite(out);
-        } catch (...) {
-            return false;
-        }
-    } else {
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && end == text.data() + text.size();
+        if (!std::isfinite(out)) return false;
     }
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// A value from the command line as it may be printed.
+std::string shown(const std::string& v) {
+    return engine::console::quoted(v);
 }
 }  // namespace
 
@@ -46,8 +60,8 @@ std::string help_text() {
            "  --scene NAME       scene to open first (default: the splash)\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of play\n"
-           "  --frame-time S     length of one frame in seconds on the virtual clock (default 1/60;\n"
-           "                     the window follows the real clock unless this is given)\n";
+           "  --frame-time S     length of one frame in seconds on the virtual clock, 0.001 to 1\n"
+           "                     (default 1/60; the window follows the real clock unless this is given)\n";
 }
 
 ParseResult parse_command_line(const std::vector<std::string>& args) {
@@ -57,7 +71,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
+                r.error = a + " needs a value";  // a is one of the options above
                 return false;
             }
             out = args[++i];
@@ -78,7 +92,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             int w = 0, h = 0;
             if (x == std::string::npos || !parse_number(v.substr(0, x), w) ||
                 !parse_number(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
-                r.error = "--window needs a size like 1280x720 (1..16384 each), not \"" + v + "\"";
+                r.error = "--window needs a size like 1280x720 (1..16384 each), not " + shown(v);
                 return r;
             }
             o.window_width = w;
@@ -101,18 +115,22 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             uint64_t s = 0;
             if (!parse_number(v, s)) {
-                r.error = "--seed needs a whole number, not \"" + v + "\"";
+                r.error = "--seed needs a whole number, not " + shown(v);
                 return r;
             }
             o.seed = s;
         } else if (a == "--scene") {
             if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--scene needs a scene name";
+                return r;
+            }
             o.scene = v;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             long long n = 0;
             if (!parse_number(v, n) || n < 0) {
-                r.error = "--frames needs a whole number of 0 or more, not \"" + v + "\"";
+                r.error = "--frames needs a whole number of 0 or more, not " + shown(v);
                 return r;
             }
             o.frames = n;
@@ -120,21 +138,21 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             double s = 0;
             if (!parse_number(v, s) || s < 0) {
-                r.error = "--seconds needs a number of 0 or more, not \"" + v + "\"";
+                r.error = "--seconds needs a number of 0 or more, not " + shown(v);
                 return r;
             }
             o.seconds = s;
         } else if (a == "--frame-time") {
             if (!value(v)) return r;
             double s = 0;
-            if (!parse_number(v, s) || s <= 0 || s > 1) {
-                r.error = "--frame-time needs a number above 0 and at most 1, not \"" + v + "\"";
+            if (!parse_number(v, s) || s < kMinFrameSeconds || s > kMaxFrameSeconds) {
+                r.error = "--frame-time needs a number from 0.001 to 1, not " + shown(v);
                 return r;
             }
             o.frame_seconds = s;
             o.fixed_frame_time = true;
         } else {
-            r.error = "unknown option \"" + a + "\" (see --help)";
+            r.error = "unknown option " + shown(a) + " (see --help)";
             return r;
         }
     }

@@ -9,6 +9,11 @@
 
 namespace app {
 
+// The range of --frame-time: shorter frames would make a run of a few minutes take millions of them.
+inline constexpr double kMinFrameSeconds = 0.001;
+inline constexpr double kMaxFrameSeconds = 1.0;
+
+// Numbers are plain decimal digits (a fraction where it makes sense); a bad value is one error line.
 struct Options {
     bool help = false;
     bool headless = false;

@@ -24,12 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     game::register_facts();
-    // A run that starts past the splash first gets what the splash would have left running.
-    const bool past_splash = !parsed.options.scene.empty() && parsed.options.scene != scenes::kFirstScene;
-    const auto registration = [past_splash](engine::Engine& e) {
-        scenes::register_all(e);
-        if (past_splash) scenes::build_splash_services();
-    };
+    const auto registration = [&](engine::Engine& e) { scenes::register_for_run(e, parsed.options.scene); };
     if (parsed.options.headless) return app::run_headless(parsed.options, registration, scenes::kFirstScene);
 #ifdef FR_HAVE_WINDOW
     return app::window::run_window(parsed.options, registration, scenes::kFirstScene);

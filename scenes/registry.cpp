@@ -22,7 +22,13 @@ void register_all(engine::Engine& e) {
 
 void build_splash_services() {
     build_ads_manager();
-    build_audio_service();
+    // The service keeps itself only when it starts, a frame later: the first scene's load would come first.
+    engine::keep_across_loads(build_audio_service());
+}
+
+void register_for_run(engine::Engine& e, std::string_view first) {
+    register_all(e);
+    if (!first.empty() && first != kFirstScene) build_splash_services();
 }
 
 }  // namespace scenes

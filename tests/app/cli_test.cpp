@@ -40,6 +40,29 @@ TEST(CommandLineTest, OptionsTable) {
         {{"--benchmark", "--frames", "60"}, true},
         {{"--benchmark"}, false},
         {{"--benchmark", "--frames", "6", "--headless"}, false},
+        // Plain decimal numbers only, a sane frame time, a real scene name.
+        {{"--seconds", " 5"}, false},
+        {{"--seconds", "5 "}, false},
+        {{"--seconds", "0x10"}, false},
+        {{"--seconds", "1e3"}, false},
+        {{"--seconds", "+5"}, false},
+        {{"--seconds", ".5"}, false},
+        {{"--seconds", "5."}, false},
+        {{"--seconds", "inf"}, false},
+        {{"--seconds", "0.25"}, true},
+        {{"--frames", " 5"}, false},
+        {{"--frames", "0x10"}, false},
+        {{"--seed", "0x10"}, false},
+        {{"--seed", "+7"}, false},
+        {{"--frame-time", "1e-300"}, false},
+        {{"--frame-time", "0.0000000001"}, false},
+        {{"--frame-time", "0.0009"}, false},
+        {{"--frame-time", "0.001"}, true},
+        {{"--frame-time", "1"}, true},
+        {{"--frame-time", "1.5"}, false},
+        {{"--scene", ""}, false},
+        {{"--window", " 800x600"}, false},
+        {{"--window", "0x10x600"}, false},
     };
     for (const auto& c : cases) {
         auto r = app::parse_command_line(c.args);
@@ -60,6 +83,24 @@ TEST(CommandLineTest, OptionsTable) {
     EXPECT_DOUBLE_EQ(r.options.frame_seconds, 0.05);
     EXPECT_FALSE(r.options.autopilot);
     EXPECT_TRUE(app::parse_command_line({"--autopilot"}).options.autopilot);
+}
+
+TEST(CommandLineTest, ABadValueIsOneLineWithTheValueEscapedAndCutShort) {
+    const std::string huge(100'000, '9');
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--seconds", "\x1b[2J"}, "--seconds needs a number of 0 or more, not \"\\x1b[2J\""},
+        {{"--frames", "1\n2"}, "--frames needs a whole number of 0 or more, not \"1\\n2\""},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--frame-time", "1e-300"}, "--frame-time needs a number from 0.001 to 1, not \"1e-300\""},
+        {{"--bogus\x07"}, "unknown option \"--bogus\\x07\" (see --help)"},
+        {{"--seed", huge + "x"},
+         "--seed needs a whole number, not \"" + std::string(60, '9') + "...\" (100001 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::parse_command_line(c.args).error, c.error);
 }
 
 TEST(HeadlessRunTest, RunsARegisteredSceneForTheGivenFramesAndRefusesUnknownScenes) {
