@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/autopilot/world_view.h"
 #include "engine/core/layers.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
@@ -83,6 +84,30 @@ bool drawn(const engine::Transform& t) {
     return false;
 }
 
+// Without a minimap a player looks for the marker itself: the glowing ring lying flat on the floor (a drawn
+// shape on "Trigger" at most 0.2 m thick and at least 1 m across), the nearest to the view when several
+// show. Upright rings (a flight course's) and coins are not lying flat, so they are not taken for it.
+std::optional<Vector3> ring_marker() {
+    const int trigger = engine::layer_by_name("Trigger");
+    const engine::Camera* cam = engine::Camera::main_camera();
+    if (trigger < 0 || !cam) return std::nullopt;
+    const Vector3 eye = cam->transform().position();
+    std::optional<Vector3> out;
+    float best = 0;
+    for (const DrawnShape& d : drawn_shapes()) {
+        if (d.layer != trigger || d.top - d.bottom > 0.2f) continue;
+        const Vector2 size = d.footprint_size();
+        if (std::max(size.x, size.y) < 1.0f) continue;
+        const Vector3 at{d.center.x, d.bottom, d.center.z};
+        const float distance = Vector3::distance(eye, at);
+        if (!out || distance < best) {
+            out = at;
+            best = distance;
+        }
+    }
+    return out;
+}
+
 Vector2 flat(Vector3 v, Vector2 fallback) {
     const Vector2 f{v.x, v.z};
     const float m = f.magnitude();
@@ -146,6 +171,11 @@ std::optional<Vector3> Eyes::minimap_marker(double now) {
     return std::nullopt;
 }
 
+bool Eyes::minimap_shows() const {
+    const auto* map = dynamic_cast<const kits::minimap::MinimapRenderer*>(minimap_.get());
+    return map && map->visible();
+}
+
 Screen Eyes::look(double now) {
     Screen s;
     engine::ui::ScreenItems items = engine::ui::screen_items();
@@ -167,6 +197,7 @@ Screen Eyes::look(double now) {
         s.texts.push_back(std::move(t.text));
     }
     s.marker = minimap_marker(now);
+    if (!s.marker && !minimap_shows()) s.marker = ring_marker();
     return s;
 }
 

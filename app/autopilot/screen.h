@@ -7,7 +7,8 @@
 // What the autopilot may know comes only from here and from the drawn world (world_view.h): the canvas
 // (active, drawn, on-screen rectangles, texts, interactable), the on-screen controls by what they do (the
 // picture on a hold button says which key or pedal it is), the minimap route's destination while the
-// minimap shows, and the rig seen through the main camera. No game component's state is read.
+// minimap shows (else the marker ring drawn on the floor), and the rig seen through the main camera. No game
+// component's state is read.
 //
 // Values only; the Refs read absent once their objects go. Main thread only.
 #pragma once
@@ -80,7 +81,8 @@ struct Screen {
     bool level_completed = false;        // "Level Completed" shows
     bool level_failed = false;           // "Level Failed" shows
     std::optional<float> spray_percent;  // a "NNN%" progress shows (the water jet on a fire)
-    // The objective the minimap points at, while the minimap shows and its marker is drawn.
+    // The objective: the one the minimap points at, while the minimap shows and its marker is drawn; with no
+    // minimap shown, the marker ring seen lying on the floor (the nearest to the view).
     std::optional<engine::Vector3> marker;
 
     const Control* find(ControlKind kind) const;
@@ -99,6 +101,8 @@ class Eyes {
 
   private:
     std::optional<engine::Vector3> minimap_marker(double now);
+    // The minimap found is on screen.
+    bool minimap_shows() const;
     engine::Ref<engine::Component> minimap_;  // the on-screen minimap
     double searched_at_ = -1;                 // when it last looked for one
 };

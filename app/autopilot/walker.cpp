@@ -38,7 +38,7 @@ void Walker::plan(const RigSeen& rig, Vector2 goal) {
     NavGrid grid(lo, hi, kCell);
     const WorldLayers layers = WorldLayers::current();
     for (const DrawnShape& d : drawn_shapes(rig.object.get())) {
-        if (!blocks_walking(d, layers)) continue;
+        if (!blocks_walking(d, layers, rig.position.y)) continue;
         const Vector2 c = d.ground_center(), size = d.footprint_size();
         if (c.x + size.x < lo.x || c.x - size.x > hi.x || c.y + size.y < lo.y || c.y - size.y > hi.y)
             continue;

@@ -79,9 +79,9 @@ WorldLayers WorldLayers::current() {
     return l;
 }
 
-bool blocks_walking(const DrawnShape& d, const WorldLayers& layers) {
+bool blocks_walking(const DrawnShape& d, const WorldLayers& layers, float floor) {
     if (d.layer < 0 || d.layer >= engine::kLayerCount || !((layers.solid >> d.layer) & 1u)) return false;
-    if (d.top < 0.2f || d.top - d.bottom < 0.15f || d.bottom > 2.0f) return false;
+    if (d.top < floor + 0.2f || d.top - d.bottom < 0.15f || d.bottom > floor + 2.0f) return false;
     const Vector2 size = d.footprint_size();
     return size.x >= 0.3f || size.y >= 0.3f;
 }

@@ -49,10 +49,11 @@ struct WorldLayers {
     static WorldLayers current();
 };
 
-// True for a drawn thing a walker must go round: on a solid layer, standing up from the ground (at least
-// 0.2 m tall, its bottom at most 2 m up, so kerb-flat things and things overhead do not count) and larger
-// than a hand (0.3 m) across.
-bool blocks_walking(const DrawnShape& shape, const WorldLayers& layers);
+// True for a drawn thing a walker must go round: on a solid layer, standing up from the floor he walks on
+// at height `floor` (reaching at least 0.2 m above it, its bottom at most 2 m above it, so kerb-flat
+// things, things overhead and the building under a roof he stands on do not count) and larger than a hand
+// (0.3 m) across.
+bool blocks_walking(const DrawnShape& shape, const WorldLayers& layers, float floor = 0);
 // True for a drawn road piece: a flat thing (at most 0.2 m thick) on the layer "Road".
 bool is_road(const DrawnShape& shape, const WorldLayers& layers);
 
