@@ -41,10 +41,9 @@ void build_building_level_7(LevelContext& ctx) {
     add_furniture(site, "AirUnit", {-3.5f, -1}, {3, 1.5f, 2}, kPlant, 0, kRoof);
     add_furniture(site, "Standpipe", kStandpipe, {0.4f, 1, 0.4f}, Color::from_rgba8(200, 30, 30), 0, kRoof);
     add_furniture(site, "BurningPlant", {8, -5}, {2, 2, 3}, Color::from_rgba8(90, 90, 96), 0, kRoof);
-    engine::SceneObject& fire = add_fire(ctx, "RoofFire", site.at(kFire.x, kFire.y, kRoof), 2);
+    add_fire(ctx, "RoofFire", site.at(kFire.x, kFire.y, kRoof), 2);
     add_prop(ctx, "Smoke", engine::ShapeKind::Capsule, {5, 16, 5}, Color::from_rgba8(80, 80, 86, 170),
              site.at(kFire.x, kFire.y - 2, kRoof + 12), 0, false);
-    (void)fire;
 
     // The hose from the standpipe to the spray spot, laid out when the water phase begins.
     engine::Ref<engine::MeshRenderer> hose =
