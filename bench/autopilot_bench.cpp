@@ -1,4 +1,4 @@
-// Mission Mode level 1 played by the autopilot from its opening cut-scene to the completed panel: the
+// Each Mission Mode level played by the autopilot from its opening cut-scene to the completed panel: the
 // average frame, the game's frame and the autopilot's look and acts together, on the virtual clock.
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,8 @@
 
 namespace {
 
-void BM_MissionLevel1UnderAutopilot(benchmark::State& state) {
+// The argument is the level's 0-based index.
+void BM_MissionLevelUnderAutopilot(benchmark::State& state) {
     game::register_facts();
     int64_t frames = 0;
     bool completed = true;
@@ -29,7 +30,7 @@ void BM_MissionLevel1UnderAutopilot(benchmark::State& state) {
         scenes::build_splash_services();
         e->run_seconds(2.0);
         e->store().set(GameConstant::SelectedMode, 0);
-        e->store().set(GameConstant::CurrentLevel, 0);
+        e->store().set(GameConstant::CurrentLevel, static_cast<int32_t>(state.range(0)));
         e->open_scene("GamePlay");
         std::optional<app::autopilot::Autopilot> pilot;
         pilot.emplace();
@@ -54,7 +55,11 @@ void BM_MissionLevel1UnderAutopilot(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MissionLevel1UnderAutopilot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MissionLevelUnderAutopilot)
+    ->ArgName("level_index")
+    ->DenseRange(0, 9)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One full look at the screen 40 s into level 1 (the firefighter on foot, the HUD, the town drawn).
 void BM_AutopilotLookAtLevel1(benchmark::State& state) {

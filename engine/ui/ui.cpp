@@ -134,9 +134,34 @@ void visit(SceneObject& o, const UiBox& box, float scale, const std::optional<Ui
     }
 }
 
+// Bumped whenever a canvas is made or dropped, so the list of canvases is searched for again only then.
+uint64_t g_canvas_generation = 0;
+
+// An engine's canvases, in the order its objects are kept, as of the last search.
+class CanvasList final : public FrameService {
+  public:
+    std::vector<Canvas*> active() {
+        if (generation_ != g_canvas_generation) {
+            all_.clear();
+            Engine::current().for_each_object([&](SceneObject& o) {
+                for (Canvas* c : o.get_components<Canvas>()) all_.emplace_back(*c);
+            });
+            generation_ = g_canvas_generation;
+        }
+        std::vector<Canvas*> out;
+        for (const Ref<Canvas>& ref : all_)
+            if (Canvas* c = ref.get(); c && c->object().active_in_hierarchy()) out.push_back(c);
+        return out;
+    }
+
+  private:
+    uint64_t generation_ = ~uint64_t{0};
+    std::vector<Ref<Canvas>> all_;
+};
+
 std::vector<Node> collect() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : find_all<Canvas>())
+    for (Canvas* c : Engine::current().service<CanvasList>().active())
         if (!c->destroyed() && c->is_active_and_enabled() && !c->object().destroyed() &&
             !has_canvas_above(c->object()))
             roots.push_back(c);
@@ -220,6 +245,14 @@ Vector2 screen_size() {
 }  // namespace ui
 
 // --- Canvas ------------------------------------------------------------------------------------------------
+
+Canvas::Canvas() {
+    ++g_canvas_generation;
+}
+
+Canvas::~Canvas() {
+    ++g_canvas_generation;
+}
 
 void Canvas::set_reference_size(Vector2 size) {
     if (!(std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0)) {

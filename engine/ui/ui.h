@@ -96,6 +96,12 @@ Vector2 screen_size();
 // canvas is laid out like any other element.
 class Canvas : public Component {
   public:
+    // Making or dropping a canvas tells the pointer's hit test to look for canvases again.
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
     // Reference size in canvas units (default 1920x1080); non-positive or non-finite sizes are refused.
     void set_reference_size(Vector2 size);
     Vector2 reference_size() const { return reference_size_; }

@@ -500,6 +500,22 @@ TEST_F(UiTest, HigherSortOrderCanvasIsOnTop) {
     EXPECT_EQ(ui::hit_test({10, 10})->name(), "SceneImage");
 }
 
+// Hits find the canvases made, switched on or off, or dropped since the last hit.
+TEST_F(UiTest, HitTestSeesCanvasesMadeSwitchedOrDroppedSinceTheLastHit) {
+    Canvas& scene = ui::create_canvas("Scene", 0);
+    image("SceneImage", scene.object(), {0, 0}, {500, 500});
+    ASSERT_NE(ui::hit_test({10, 10}), nullptr);
+    Canvas& popup = ui::create_canvas("Popup", 5);
+    image("PopupImage", popup.object(), {0, 0}, {500, 500});
+    EXPECT_EQ(ui::hit_test({10, 10})->name(), "PopupImage") << "made after the first hit";
+    popup.object().set_active(false);
+    EXPECT_EQ(ui::hit_test({10, 10})->name(), "SceneImage");
+    popup.object().set_active(true);
+    EXPECT_EQ(ui::hit_test({10, 10})->name(), "PopupImage");
+    engine::destroy(popup.object());
+    EXPECT_EQ(ui::hit_test({10, 10})->name(), "SceneImage") << "dropped";
+}
+
 // --- Pointer handlers
 // ----------------------------------------------------------------------------------------
 
