@@ -36,11 +36,15 @@ void GameplayController::Resume_BTN() {
 }
 
 void GameplayController::Next_BTN() {
+    // Past the last level (or from a stored level that does not exist) there is nothing to go on to, and a
+    // stored level without a level object would open a scene with nothing to play: home instead.
+    if (currentlevelNo >= std::numeric_limits<int>::max() || !has_level(modeNo, currentlevelNo + 1)) {
+        Home_BTN();
+        return;
+    }
     click();
     engine::Time::set_scale(1);
-    // No upper bound on purpose: past the last level the next scene finds no level object. Held at the
-    // store's maximum so the sum itself never overflows.
-    if (currentlevelNo < std::numeric_limits<int>::max()) ++currentlevelNo;
+    ++currentlevelNo;
     engine::store().set(GameConstant::CurrentLevel, currentlevelNo);
     GameConstant::isHelicopterSelected = false;
     engine::console::info(engine::to_decimal(currentlevelNo) + " current Level ");

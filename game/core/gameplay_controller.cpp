@@ -149,11 +149,27 @@ void GameplayController::SetMode(int index) {
     if (index == 1) {
         engine::console::info("Building Mode");
         DirectionalLight->shadows = engine::ShadowMode::None;
-        BuildingLevels[currentlevelNo]->set_active(true);
     } else if (index == 0) {
         engine::console::info("Mission Mode");
-        Levels[currentlevelNo]->set_active(true);
+    } else {
+        return;
     }
+    if (!has_level(index, currentlevelNo)) {
+        // Nothing to play, but the player must still reach the pause button and, once the countdown runs
+        // out, the failed panel's ways out: the loading screen would cover them for good.
+        LoadingScreen->set_active(false);
+        const engine::Array<engine::Ref<engine::SceneObject>>& levels = index == 1 ? BuildingLevels : Levels;
+        throw engine::MissingReference("SetMode: no level object at index " +
+                                       engine::to_decimal(currentlevelNo) + " of " +
+                                       (index == 1 ? "BuildingLevels" : "Levels") + " (" +
+                                       engine::to_decimal(levels.size()) + " elements)");
+    }
+    (index == 1 ? BuildingLevels : Levels)[currentlevelNo]->set_active(true);
+}
+
+bool GameplayController::has_level(int mode, int level) const {
+    const int count = mode == 1 ? BuildingLevels.size() : mode == 0 ? Levels.size() : 0;
+    return level >= 0 && level < count;
 }
 
 engine::Sequence GameplayController::LevelCompletionHandler() {

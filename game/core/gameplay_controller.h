@@ -122,7 +122,8 @@ class GameplayController : public GameplayModel {
     void faddingPanelActive();
     // Reads "CurrentLevel" into currentlevelNo and switches on that level of mode `index` (0 Mission, 1
     // Building; Building also turns the sun's shadows off). Other modes: nothing more. An index with no
-    // level object throws MissingReference before anything is switched on.
+    // level object hides the loading screen (so the pause button and the failed panel stay reachable) and
+    // throws MissingReference before anything is switched on.
     void SetMode(int index);
 
     // --- Button operations, bound by name in the scene (gameplay_buttons.cpp)
@@ -131,8 +132,8 @@ class GameplayController : public GameplayModel {
     void Pause_Btn();
     // Click; time scale 1, pause panel off, anchored banner back.
     void Resume_BTN();
-    // Click; time scale 1; "CurrentLevel" := currentlevelNo + 1 (held at 2147483647); through "Loading" to
-    // "Gameplay".
+    // Click; time scale 1; "CurrentLevel" := currentlevelNo + 1; through "Loading" to "Gameplay". When the
+    // mode has no level currentlevelNo + 1 (after its last level): exactly Home_BTN, nothing stored.
     void Next_BTN();
     // Exactly Next_BTN.
     void RewardedAd_NextLvl();
@@ -164,6 +165,8 @@ class GameplayController : public GameplayModel {
     void RewardedAd_2X();
 
   private:
+    // True when mode 0 or 1 has a level object at 0-based `level`.
+    bool has_level(int mode, int level) const;
     // The completion sequence: rigs off, win panel and sound for 3 s, completed panel, menu music, 1000
     // coins, the unlock, one interstitial per scene, banner swap.
     engine::Sequence LevelCompletionHandler();

@@ -265,3 +265,48 @@ TEST_F(GameplaySceneTest, WhenTheTimeRunsOutTheFailedPanelOffersItsWaysOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored level the scene cannot set up, or the last level failed: the player always has a way out.
+TEST_F(GameplaySceneTest, NoLevelToSetUpStillLeavesEveryWayOutReachable) {
+    struct Case {
+        int mode, level;
+        bool set_up;  // the level exists
+    };
+    for (const Case k : {Case{0, 10, false}, Case{1, 25, false}, Case{0, 9, true}, Case{1, 9, true}}) {
+        SCOPED_TRACE("mode " + std::to_string(k.mode) + " level " + std::to_string(k.level));
+        engine::console::clear();
+        open(k.mode, k.level);
+        play_until_faded_in();
+        int setup_errors = 0;
+        for (const auto& l : engine::console::lines())
+            setup_errors +=
+                l.level == engine::console::Level::Error && l.text.find("SetMode") != std::string::npos;
+        EXPECT_EQ(setup_errors, k.set_up ? 0 : 1);
+        EXPECT_FALSE(object("LoadingScreen").active_self());
+        auto pause = shown_button("PauseButton");
+        ASSERT_TRUE(pause);
+        EXPECT_TRUE(pause->reachable);
+
+        controller().leveltimer = 0.1f;
+        e.run_frames(2, kStep);
+        ASSERT_TRUE(object("LevelFailedPanel").active_self());
+        for (const char* name : {"Restart", "Home", "SkipLevel"}) {
+            auto b = shown_button(name);
+            ASSERT_TRUE(b) << name;
+            EXPECT_TRUE(b->reachable) << name;
+        }
+        // Skip Level has nothing to go on to: home, and the stored level stays a real one or the one
+        // the player came with.
+        GameConstant::LoadedScene = "";
+        ASSERT_TRUE(press("SkipLevel"));
+        EXPECT_EQ(GameConstant::LoadedScene, "MainMenu");
+        EXPECT_EQ(e.store().get(GameConstant::CurrentLevel), k.level);
+        e.step(kStep);
+        EXPECT_NE(e.find_object("LoadingMarker"), nullptr);
+        engine::Time::set_scale(1);
+    }
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ int count_lines(const std::string& text) {
 
 // A playing level: the advertising facade and the audio service (both kept across loads, as the splash
 // leaves them), a scene "Loading" to leave through, and the controller with the objects its buttons
-// switch, started on Mission Mode level 3 (so the anchored banner is up).
+// switch, started on Mission Mode level 3 of ten (so the anchored banner is up).
 class GameplayButtonsTest : public testing_support::FreshProcessTest {
   protected:
     GameplayButtonsTest() {
@@ -60,7 +60,7 @@ class GameplayButtonsTest : public testing_support::FreshProcessTest {
         c->musicBtnOff = off("MusicOff");
         c->soundBtnOn = engine::create_object("SoundOn").ref();
         c->soundBtnOff = off("SoundOff");
-        for (int i = 0; i < 4; ++i) c->Levels.push_back(off("Level_" + std::to_string(i + 1)));
+        for (int i = 0; i < 10; ++i) c->Levels.push_back(off("Level_" + std::to_string(i + 1)));
         e.store().set(GameConstant::CurrentLevel, 3);
         e.step(kFrame);
         EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
@@ -159,17 +159,30 @@ TEST_F(GameplayButtonsTest, NextStoresTheFollowingLevelAndLeavesThroughLoading) 
     EXPECT_EQ(scene_after_frame(), "Loading");
 }
 
-TEST_F(GameplayButtonsTest, NextHasNoUpperBoundButNeverWrapsTheStoredIndex) {
+// Skip Level on the failed panel is the rewarded next: past the last level, or from a stored level that
+// does not exist, it must not store a level the next scene cannot set up.
+TEST_F(GameplayButtonsTest, NextPastTheLastLevelGoesHomeAndStoresNothing) {
     struct Case {
-        int from, stored;
+        int mode, from;
+        const char* scene;
+        int32_t stored;
     };
-    for (const Case k : {Case{9, 10}, Case{kMaxBalance, kMaxBalance}}) {
+    const Case cases[] = {
+        {0, 8, "Gameplay", 9},  {0, 9, "MainMenu", 3},           {0, 24, "MainMenu", 3},
+        {0, -1, "Gameplay", 0}, {0, kMaxBalance, "MainMenu", 3}, {1, 0, "MainMenu", 3},
+        {2, 0, "MainMenu", 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("mode " + std::to_string(k.mode) + " from " + std::to_string(k.from));
+        e.store().set(GameConstant::CurrentLevel, 3);
+        GameConstant::LoadedScene = "";
+        c->modeNo = k.mode;  // this fixture has no Building Mode levels
         c->currentlevelNo = k.from;
         c->RewardedAd_NextLvl();
-        EXPECT_EQ(e.store().get(GameConstant::CurrentLevel), k.stored) << "from " << k.from;
-        EXPECT_EQ(GameConstant::LoadedScene, "Gameplay");
+        EXPECT_EQ(e.store().get(GameConstant::CurrentLevel), k.stored);
+        EXPECT_EQ(GameConstant::LoadedScene, k.scene);
+        EXPECT_DOUBLE_EQ(e.time_scale(), 1.0);
     }
-    EXPECT_TRUE(engine::console::contains("10 current Level "));
     EXPECT_EQ(interstitials(), 0);  // the rewarded next shows no advertisement of its own
     EXPECT_EQ(scene_after_frame(), "Loading");
 }

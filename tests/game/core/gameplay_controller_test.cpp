@@ -209,9 +209,10 @@ TEST(GameplayControllerStart, AStoredIndexWithoutALevelObjectEndsStartUpWithOneE
         if (k.mode == 1) {
             EXPECT_EQ(s.light->shadows, engine::ShadowMode::None);
         }
-        // Start-up ended there: no labelled assets asked for, so the loading panel stays on.
+        // Start-up ended there: no labelled assets asked for; the loading panel went, so that nothing
+        // covers the pause button or, later, the failed panel.
         s.e.run_seconds(3);
-        EXPECT_TRUE(s.loading->active_self());
+        EXPECT_FALSE(s.loading->active_self());
         EXPECT_FALSE(s.fade->active_self());
         EXPECT_EQ(engine::Engine::current().find_object("Asset0"), nullptr);
         // The countdown still runs and fails the level.
