@@ -6,13 +6,15 @@
 // Colliders are split in two sets. Colliders without a body that have not moved for a few steps live in a
 // box tree that is rebuilt only when that set changes (buildings, props; grounds too wide for the tree are
 // tested directly); everything else (colliders on bodies, and bodiless ones that moved lately) is "loose":
-// re-read every step and swept along x. Pairs come from the sweep among loose colliders and from tree
-// queries of loose colliders on awake bodies, so two colliders without a body are never even compared.
+// re-read every step and swept along x, layer by layer against the layers it meets (so debris on a layer
+// that ignores itself costs nothing among itself). Pairs come from the sweep among loose colliders and from
+// tree queries of loose colliders on awake bodies, so two colliders without a body are never even compared.
 // Pairs that overlap are remembered in a hash table keyed by the two colliders' membership serials;
 // comparing it with the last step gives the enters and exits, and it keeps each contact's impulses so
-// the next step's solve starts from them. Bodies that stay calm sleep, and pairs between things that are
-// all asleep or settled are kept without being tested. All per-step storage is kept between steps, so a
-// steady step allocates nothing.
+// the next step's solve starts from them. The solver splits the contacts into islands of bodies that push
+// each other; each island stops iterating as soon as it has settled. Bodies that stay calm sleep, and pairs
+// between things that are all asleep or settled are kept without being tested. All per-step storage is kept
+// between steps, so a steady step allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -228,19 +230,69 @@ struct SolverPair {
     uint64_t key;           // its pair record, for keeping the impulses
     uint32_t record;        // index of that record, valid while the table has not moved
     bool swap;              // the record's `a` is this pair's b
+    bool one_sided;         // b does not respond (static, kinematic): a alone takes the impulses
+    bool moves;             // a responds (when neither side does, the pair only reports)
     uint32_t first, count;  // its points
+    uint32_t first_b;       // b's part of its points, when both sides respond
+    uint32_t island;        // the bodies it joins, solved apart from other islands
 };
 
+// Four floats in one SIMD register: x, y, z and a fourth lane kept at 0. The contact solver keeps its
+// rows and velocities in these, so a pass over a point is a few vector operations.
+using F4 = float __attribute__((vector_size(16)));
+
+inline F4 f4(Vector3 v) {
+    return F4{v.x, v.y, v.z, 0.0f};
+}
+inline Vector3 v3(F4 v) {
+    return {v[0], v[1], v[2]};
+}
+inline float sum3(F4 v) {
+    return v[0] + v[1] + v[2];
+}
+inline float dot(F4 a, F4 b) {
+    return sum3(a * b);
+}
+inline F4 cross(F4 a, F4 b) {
+    const F4 a1 = __builtin_shufflevector(a, a, 1, 2, 0, 3);
+    const F4 b1 = __builtin_shufflevector(b, b, 1, 2, 0, 3);
+    const F4 c = a * b1 - a1 * b;
+    return __builtin_shufflevector(c, c, 1, 2, 0, 3);
+}
+
+// A contact point as three rows (normal, two tangents). When only one side responds it is always `a`,
+// and the other side's own velocity is folded into the wanted velocities, so the passes read `a` alone.
 struct SolverPoint {
-    int32_t a, b;
-    Vector3 n, t1, t2;
-    Vector3 rna, rnb, rt1a, rt1b, rt2a, rt2b;  // lever arm x direction
-    Vector3 ina, inb, it1a, it1b, it2a, it2b;  // inverse inertia applied to those
-    float mn, mt1, mt2;                        // effective masses
-    float target;                              // wanted normal velocity
+    F4 n, t1, t2;
+    F4 rna, rt1a, rt2a;              // a's lever arm x each direction
+    F4 ina, it1a, it2a;              // a's inverse inertia applied to those
+    float mn, mt1, mt2;              // effective masses
+    float kn, kt1, kt2;              // their inverses (0 where the mass is 0)
+    float target, target1, target2;  // wanted velocities of a relative to b along n, t1, t2
     float mu;
     float jn, jt1, jt2;  // accumulated impulses
     Vector3 at;          // the point relative to the record side's centre of mass, for warm starts
+};
+
+// b's part of a point whose two sides both respond.
+struct SolverPointB {
+    F4 rnb, rt1b, rt2b;
+    F4 inb, it1b, it2b;
+};
+
+// One point in the order the passes take it.
+struct SolverItem {
+    uint32_t point;
+    uint32_t point_b;  // b's part, or kOneSided
+    int32_t a, b;
+    uint32_t island;
+    static constexpr uint32_t kOneSided = UINT32_MAX;
+};
+
+// A body's velocities while the passes run.
+struct SolverVelocity {
+    F4 v, w;
+    F4 im;  // inverse mass per world axis
 };
 
 struct PairEvent {
@@ -275,6 +327,9 @@ struct PhysicsWorld::State {
     std::vector<uint32_t> fresh;  // joined since the last step: re-read before queries
     std::vector<uint32_t> fixed;  // slots in the tree
     std::vector<LooseEntry> loose;
+    std::vector<LooseEntry> sweep;          // the loose colliders grouped by layer, each group along x
+    std::vector<uint8_t> loose_layer;       // per loose entry, this step
+    uint32_t layer_start[kLayerCount + 1];  // each layer's group in `sweep`
     std::vector<Aabb> tree_boxes;
     std::vector<uint32_t> tree_ids;
     std::vector<uint32_t> wide;  // settled colliders too wide for the tree (grounds): tested directly
@@ -299,6 +354,15 @@ struct PhysicsWorld::State {
     std::vector<SolverBody> sbodies;
     std::vector<SolverPair> spairs;
     std::vector<SolverPoint> spoints;
+    std::vector<SolverPointB> spoints_b;
+    std::vector<SolverVelocity> svel;
+    std::vector<uint32_t> island_root;  // per solver body, union-find over bodies that push each other
+    std::vector<uint32_t> island_id;    // per solver body root, its island's index
+    std::vector<float> island_change;   // per island, the largest change of the pass
+    std::vector<uint32_t> island_size;  // per island, its points
+    std::vector<uint8_t> island_lane;   // per island, the lane that solves it
+    static constexpr int kLanes = 4;
+    std::vector<SolverItem> lanes[kLanes];  // points whose island is still being solved, per lane
     std::vector<PairEvent> exits, enters;
     std::vector<uint8_t> calm;  // per body, this step
 
@@ -416,6 +480,10 @@ struct PhysicsWorld::State {
     }
 
     void find_pairs();
+
+    // Groups the contact pairs into islands of bodies that push each other (static and kinematic sides
+    // join nothing); returns how many there are.
+    uint32_t find_islands();
 
     void solve(uint32_t moves_at_search);
 

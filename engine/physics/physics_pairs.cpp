@@ -131,17 +131,59 @@ void PhysicsWorld::State::find_pairs() {
         }
         loose[j] = e;
     }
+    // Group them by layer, keeping the order along x within each group.
+    loose_layer.resize(loose.size());
+    std::fill(std::begin(layer_start), std::end(layer_start), 0u);
     for (std::size_t i = 0; i < loose.size(); ++i) {
-        const Aabb& bi = loose[i].box;
-        for (std::size_t j = i + 1; j < loose.size() && loose[j].box.min.x <= bi.max.x; ++j) {
-            const Aabb& bj = loose[j].box;
-            if (bj.min.y <= bi.max.y && bj.max.y >= bi.min.y && bj.min.z <= bi.max.z && bj.max.z >= bi.min.z)
-                consider(loose[i].slot, loose[j].slot);
+        const auto layer = static_cast<uint8_t>(slots[loose[i].slot].collider->object().layer() & 31);
+        loose_layer[i] = layer;
+        ++layer_start[layer + 1];
+    }
+    for (int l = 0; l < kLayerCount; ++l) layer_start[l + 1] += layer_start[l];
+    uint32_t fill[kLayerCount];
+    std::copy(std::begin(layer_start), std::end(layer_start) - 1, std::begin(fill));
+    sweep.resize(loose.size());
+    for (std::size_t i = 0; i < loose.size(); ++i) sweep[fill[loose_layer[i]]++] = loose[i];
+
+    auto meet = [&](const LooseEntry& p, const LooseEntry& q) {
+        if (q.box.min.y <= p.box.max.y && q.box.max.y >= p.box.min.y && q.box.min.z <= p.box.max.z &&
+            q.box.max.z >= p.box.min.z)
+            consider(p.slot, q.slot);
+    };
+    const LooseEntry* base = sweep.data();
+    for (int la = 0; la < kLayerCount; ++la) {
+        const uint32_t a0 = layer_start[la], a1 = layer_start[la + 1];
+        if (a0 == a1) continue;
+        for (int lb = la; lb < kLayerCount; ++lb) {
+            const uint32_t b0 = layer_start[lb], b1 = layer_start[lb + 1];
+            if (b0 == b1 || !((matrix[la] >> lb) & 1u)) continue;
+            if (la == lb) {
+                for (uint32_t i = a0; i < a1; ++i)
+                    for (uint32_t j = i + 1; j < a1 && base[j].box.min.x <= base[i].box.max.x; ++j)
+                        meet(base[i], base[j]);
+                continue;
+            }
+            // Two groups: whichever starts first along x meets those of the other that start before
+            // it ends.
+            uint32_t i = a0, j = b0;
+            while (i < a1 && j < b1) {
+                if (base[i].box.min.x <= base[j].box.min.x) {
+                    for (uint32_t k = j; k < b1 && base[k].box.min.x <= base[i].box.max.x; ++k)
+                        meet(base[i], base[k]);
+                    ++i;
+                } else {
+                    for (uint32_t k = i; k < a1 && base[k].box.min.x <= base[j].box.max.x; ++k)
+                        meet(base[j], base[k]);
+                    ++j;
+                }
+            }
         }
-        const Rigidbody* body = slots[loose[i].slot].body;
+    }
+    for (const LooseEntry& e : loose) {
+        const Rigidbody* body = slots[e.slot].body;
         if (body && !body->asleep_) {
-            const uint32_t self = loose[i].slot;
-            settled_overlapping(bi, [&](uint32_t other) { consider(self, other); });
+            const uint32_t self = e.slot;
+            settled_overlapping(e.box, [&](uint32_t other) { consider(self, other); });
         }
     }
 }

@@ -271,6 +271,7 @@ void PhysicsWorld::State::step(float step_dt) {
 
     spairs.clear();
     spoints.clear();
+    spoints_b.clear();
     const uint32_t moves_at_search = pairs.moves();
     find_pairs();
     solve(moves_at_search);
