@@ -21,8 +21,8 @@ constexpr Vector3 kStop = kClinic.truck_stop + Vector3{-6, 0, 0};  // coming eas
 constexpr Vector3 kParked = kClinic.truck_stop + Vector3{4, 0, 0};
 constexpr Vector3 kNurse{-32, 0, 105};  // lying on the lawn east of the clinic
 constexpr Vector3 kAtNurse{-32, 0, 102.5f};
-constexpr Vector3 kAmbulance{-18, 0, 108};  // parked off the street, facing west
-constexpr Vector3 kAtAmbulance{-18, 0, 104.5f};
+constexpr Vector3 kAmbulance{14, 0, 108};  // parked across Centre Avenue, off the street, facing west
+constexpr Vector3 kAtAmbulance{14, 0, 104.5f};
 
 const Color kNurseColor = Color::from_rgba8(230, 235, 240);
 
@@ -57,7 +57,7 @@ void build_mission_level_5(LevelContext& ctx) {
     add_prop(ctx, "Ambulance", engine::ShapeKind::Box, {2.4f, 2.8f, 6}, Color::from_rgba8(240, 240, 236),
              kAmbulance + Vector3{0, 1.4f, 0}, 270);
     engine::SceneObject& stretcher = add_prop(ctx, "NurseOnStretcher", engine::ShapeKind::Box,
-                                              {0.8f, 0.6f, 2}, kNurseColor, {-13.5f, 0.3f, 108}, 90);
+                                              {0.8f, 0.6f, 2}, kNurseColor, {18.5f, 0.3f, 108}, 90);
     stretcher.set_active(false);
 
     engine::Ref<ReachMe> to_fire =

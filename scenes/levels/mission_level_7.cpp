@@ -50,7 +50,7 @@ void build_mission_level_7(LevelContext& ctx) {
         add_spawn(ctx, "Spawn_2_Helipad", kTowerHelipad + Vector3{0, 0.06f, 0}, kHelipadToTower));
 
     engine::SceneObject& fire = add_fire(ctx, "TowerFire", kTower.fire, 3);
-    engine::SceneObject& smoke = add_smoke(ctx, "Smoke", kTower.fire + Vector3{0, 0, -4}, 20);
+    engine::SceneObject& smoke = add_smoke(ctx, "Smoke", kTower.fire + Vector3{0, 0, 1}, 20);
     script.PipeRender.push_back(
         add_hose(ctx, "Hose", {kParked + Vector3{-2, 0, -1.25f}, {41, 0, 113}, kTower.spray}));
 
