@@ -73,6 +73,8 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
     orbit.distance = 4.5f;
     orbit.height = 1.7f;
     orbit.pitch = 12;
+    // Inside a building the view comes in before a wall rather than showing the wall's back.
+    orbit.obstacles = engine::layer_mask({"Default", "Building", "Prop"});
     motor.camera = cam.transform();
 
     SceneObject& ui = control_set("FirefighterControls", canvas);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "app/autopilot/nav_grid.h"
 #include "app/autopilot/world_view.h"
@@ -11,6 +13,7 @@ namespace app::autopilot {
 namespace {
 
 using engine::Vector2;
+using engine::Vector3;
 
 // The walker's own half width plus a little room, and the band beside walls he prefers to keep out of.
 constexpr float kHardClearance = 0.55f;
@@ -20,6 +23,9 @@ constexpr float kMargin = 30;           // m of world planned around the start a
 constexpr float kCornerReach = 0.6f;    // m: a corner counts as passed this close
 constexpr double kStuckWindow = 1.5;    // s of game time
 constexpr float kStuckDistance = 0.3f;  // m he must cover in that time while walking
+constexpr float kOtherFloor = 1.0f;     // m above or below his feet: a goal on another floor
+constexpr float kOnFloor = 0.6f;        // m: a ramp's end this close to his feet's height is on his floor
+constexpr float kPastRamp = 1.2f;       // m before and past a ramp's ends where he starts and leaves it
 
 }  // namespace
 
@@ -29,6 +35,41 @@ void Walker::reset() {
     goal_.reset();
     blocked_.clear();
     check_time_ = -1;
+    leg_ = Leg::Direct;
+}
+
+void Walker::choose_leg(const RigSeen& rig, engine::Vector3 goal) {
+    leg_ = Leg::Direct;
+    const float floor = rig.position.y;
+    if (std::fabs(goal.y - floor) > kOtherFloor) {
+        // The ramp with one end on his floor that brings him nearest the goal's height, then the shortest.
+        float best = std::numeric_limits<float>::infinity();
+        for (const DrawnShape& d : drawn_shapes(rig.object.get())) {
+            const std::optional<RampSeen> r = as_ramp(d);
+            if (!r) continue;
+            const bool up = std::fabs(r->low.y - floor) < kOnFloor;
+            const bool down = std::fabs(r->high.y - floor) < kOnFloor;
+            if (!up && !down) continue;
+            const Vector3 from = up ? r->low : r->high, to = up ? r->high : r->low;
+            if (std::fabs(to.y - goal.y) >= std::fabs(floor - goal.y)) continue;
+            const Vector2 dir = (ground(to) - ground(from)).normalized();
+            const Vector2 entry = ground(from) - dir * kPastRamp, exit = ground(to) + dir * kPastRamp;
+            const float cost = 10 * std::fabs(to.y - goal.y) +
+                               Vector2::distance(ground(rig.position), entry) +
+                               Vector2::distance(exit, ground(goal));
+            if (cost < best) {
+                best = cost;
+                leg_ = Leg::ToRamp;
+                ramp_entry_ = entry;
+                ramp_exit_ = exit;
+            }
+        }
+    }
+    if (leg_ != Leg::OnRamp) plan(rig, leg_end(ground(goal)));
+}
+
+Vector2 Walker::leg_end(Vector2 goal) const {
+    return leg_ == Leg::Direct ? goal : (leg_ == Leg::ToRamp ? ramp_entry_ : ramp_exit_);
 }
 
 void Walker::plan(const RigSeen& rig, Vector2 goal) {
@@ -54,19 +95,35 @@ void Walker::plan(const RigSeen& rig, Vector2 goal) {
 }
 
 Vector2 Walker::step(const RigSeen& rig, engine::Vector3 goal3, double now) {
-    const Vector2 pos = ground(rig.position), goal = ground(goal3);
-    if (!goal_ || Vector2::distance(*goal_, goal) > 0.5f) {
+    const Vector2 pos = ground(rig.position);
+    if (!goal_ || Vector2::distance(*goal_, ground(goal3)) > 0.5f ||
+        std::fabs(goal_height_ - goal3.y) > 0.5f) {
         reset();
-        goal_ = goal;
-        plan(rig, goal);
+        goal_ = ground(goal3);
+        goal_height_ = goal3.y;
+        choose_leg(rig, goal3);
     }
+    // Up or down the ramp: straight along it, then on from the floor it leads to.
+    if (leg_ == Leg::ToRamp && Vector2::distance(pos, ramp_entry_) < kCornerReach) {
+        leg_ = Leg::OnRamp;
+        path_ = {pos, ramp_exit_};
+        next_ = 1;
+        check_time_ = -1;
+    }
+    if (leg_ == Leg::OnRamp && Vector2::distance(pos, ramp_exit_) < kCornerReach) {
+        blocked_.clear();
+        check_time_ = -1;
+        choose_leg(rig, goal3);
+    }
+    const Vector2 goal = leg_end(ground(goal3));
 
     // Stuck: he has pushed the stick and not moved; the spot just ahead is taken as blocked.
     if (check_time_ < 0) {
         check_time_ = now;
         check_pos_ = pos;
     } else if (now - check_time_ >= kStuckWindow) {
-        if (Vector2::distance(pos, check_pos_) < kStuckDistance && Vector2::distance(pos, goal) > 0.8f) {
+        if (leg_ != Leg::OnRamp && Vector2::distance(pos, check_pos_) < kStuckDistance &&
+            Vector2::distance(pos, goal) > 0.8f) {
             blocked_.push_back(pos + heading_ * 0.7f);
             plan(rig, goal);
         }

@@ -86,6 +86,25 @@ bool blocks_walking(const DrawnShape& d, const WorldLayers& layers, float floor)
     return size.x >= 0.3f || size.y >= 0.3f;
 }
 
+std::optional<RampSeen> as_ramp(const DrawnShape& d) {
+    // The thinnest axis is the slab's normal; the other axis that climbs runs up the slope.
+    std::size_t thin = 0;
+    for (std::size_t i = 1; i < 3; ++i)
+        if (d.half_axes[i].magnitude() < d.half_axes[thin].magnitude()) thin = i;
+    const float half_thick = d.half_axes[thin].magnitude();
+    if (half_thick > 0.25f || half_thick < 1e-4f) return std::nullopt;
+    Vector3 normal = d.half_axes[thin] * (1 / half_thick);
+    if (normal.y < 0) normal = normal * -1.0f;
+    const float tilt = std::acos(engine::mathf::clamp(normal.y, -1.0f, 1.0f)) * engine::mathf::kRad2Deg;
+    if (tilt < 5 || tilt > 30) return std::nullopt;
+    const std::size_t a = (thin + 1) % 3, b = (thin + 2) % 3;
+    const bool a_climbs = std::fabs(d.half_axes[a].y) >= std::fabs(d.half_axes[b].y);
+    Vector3 along = d.half_axes[a_climbs ? a : b];
+    if (along.y < 0) along = along * -1.0f;
+    const Vector3 top = d.center + normal * half_thick;
+    return RampSeen{top - along, top + along, d.half_axes[a_climbs ? b : a].magnitude()};
+}
+
 bool is_road(const DrawnShape& d, const WorldLayers& layers) {
     return layers.road >= 0 && d.layer == layers.road && d.top - d.bottom <= 0.2f;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -54,6 +55,15 @@ struct WorldLayers {
 // things, things overhead and the building under a roof he stands on do not count) and larger than a hand
 // (0.3 m) across.
 bool blocks_walking(const DrawnShape& shape, const WorldLayers& layers, float floor = 0);
+// A ramp as drawn: a slab at most 0.5 m thick whose top rises 5 to 30 degrees. `low` and `high` are the
+// middles of its lower and upper edges on its top surface; `half_width` is half its width across, m.
+struct RampSeen {
+    engine::Vector3 low, high;
+    float half_width = 0;
+};
+// The ramp `shape` is, if it is one (on any layer: a ramp is seen by its form).
+std::optional<RampSeen> as_ramp(const DrawnShape& shape);
+
 // True for a drawn road piece: a flat thing (at most 0.2 m thick) on the layer "Road".
 bool is_road(const DrawnShape& shape, const WorldLayers& layers);
 

@@ -181,7 +181,13 @@ void OrbitCamera::apply() {
     const float reach = std::fmax(finite_or_zero(distance), 0.0f);
     const Vector3 look_point = t->position() + Vector3::up() * finite_or_zero(height);
     const Quaternion turn = Quaternion::euler(pitch, yaw, 0);
-    const Vector3 at = look_point - turn * Vector3::forward() * reach;
+    const Vector3 back = turn * Vector3::back();
+    float room = reach;
+    if (obstacles != 0 && reach > 0 && finite(look_point)) {
+        if (const auto hit = engine::physics().raycast(look_point, back, reach, obstacles))
+            room = std::fmax(hit->distance - std::fmax(finite_or_zero(clearance), 0.0f), 0.0f);
+    }
+    const Vector3 at = look_point + back * room;
     if (!finite(at)) return;
     transform().set_position(at);
     transform().set_rotation(turn);

@@ -92,12 +92,18 @@ class OrbitCamera : public engine::Component {
     float pitch = 15;
     float min_pitch = -30;
     float max_pitch = 70;
+    // Layers whose solid colliders the view keeps in front of it: when one stands between the look point and
+    // the camera's place, the camera comes in to `clearance` m before it (inside rooms, behind walls). 0 (the
+    // default): nothing pulls it in.
+    uint32_t obstacles = 0;
+    // m kept between the camera and an obstacle it came in for (>= 0).
+    float clearance = 0.25f;
 
     // Turns the view: yaw += dx_deg, pitch += dy_deg (held in the limits). Non-finite values are ignored.
     void orbit(float dx_deg, float dy_deg);
     // yaw := the target's heading (its forward axis about world up); nothing without a target.
     void align_behind();
-    // Moves to the pose the fields give, now; nothing without a target.
+    // Moves to the pose the fields give (pulled in before an obstacle), now; nothing without a target.
     void apply();
 
     // Comes on behind its target.

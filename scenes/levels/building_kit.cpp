@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
@@ -142,6 +143,38 @@ SceneObject& add_block(Site& site, const std::string& name, Vector2 lo, Vector2 
                site.at(c.x, c.y, 0.5f * (base + top)), 0, "Building");
 }
 
+SceneObject& add_ramp(Site& site, const std::string& name, Vector2 from, Vector2 to, float from_height,
+                      float to_height, float width, bool rail_left, bool rail_right) {
+    constexpr float kThick = 0.3f;
+    width = std::max(width, kMinDoorway);
+    const Vector2 run = to - from;
+    const float horizontal = run.magnitude(), rise = to_height - from_height;
+    const float slope = std::atan2(std::fabs(rise), horizontal) * engine::mathf::kRad2Deg;
+    if (slope > kMaxRampSlope + 0.05f)
+        engine::console::warning("add_ramp \"" + name + "\": " + std::to_string(slope) +
+                                 " degrees is steeper than " + std::to_string(kMaxRampSlope));
+    const float length = std::sqrt(horizontal * horizontal + rise * rise);
+    const float yaw = std::atan2(run.x, run.y) * engine::mathf::kRad2Deg;
+    const float pitch = -std::atan2(rise, horizontal) * engine::mathf::kRad2Deg;
+    const Vector2 mid = (from + to) * 0.5f;
+    const Vector3 top_middle = site.at(mid.x, mid.y, 0.5f * (from_height + to_height));
+
+    SceneObject& ramp =
+        box(site, name, {width, kThick, length}, Color::from_rgba8(150, 146, 140), top_middle, 0, "Building");
+    ramp.transform().set_euler_angles({pitch, yaw, 0});
+    ramp.transform().set_position(top_middle - ramp.transform().up() * (0.5f * kThick));
+    const Vector3 right = ramp.transform().right(), up = ramp.transform().up();
+    for (const auto& [on, side, label] :
+         {std::tuple{rail_left, -1.0f, "RailLeft"}, {rail_right, 1.0f, "RailRight"}}) {
+        if (!on) continue;
+        SceneObject& rail =
+            box(site, name + label, {0.15f, 1.0f, length}, kLintelColor,
+                top_middle + right * (side * (0.5f * width + 0.075f)) + up * 0.5f, 0, "Building");
+        rail.transform().set_euler_angles({pitch, yaw, 0});
+    }
+    return ramp;
+}
+
 SceneObject& add_furniture(Site& site, const std::string& name, Vector2 center, Vector3 size, Color color,
                            float yaw, float base) {
     return box(site, name, size, color, site.at(center.x, center.y, base + 0.5f * size.y), yaw, "Prop");
@@ -170,9 +203,10 @@ SceneObject& add_casualty(Site& site, const std::string& name, Vector2 at, float
 
 SceneObject& add_carried(Site& site, const std::string& name) {
     SceneObject& o = person_holder(site, name);
-    // Held across both arms in front of his chest: the body lies sideways below the grab hands.
-    SceneObject& body = empty_object("InArms", {-0.8f, -0.75f, 0.25f}, &o);
-    body.transform().set_local_euler_angles({0, 0, -90});
+    // Held across both arms in front of his chest: the body lies sideways, centred below the grab hands.
+    SceneObject& arms = empty_object("InArms", {0, -0.75f, 0.3f}, &o);
+    arms.transform().set_local_euler_angles({0, 0, 90});
+    SceneObject& body = empty_object("Body", {0, -0.8f, 0}, &arms);
     person_body(body);
     SceneObject* firefighter = engine::Engine::current().find_object("Firefighter");
     engine::Transform* hand =

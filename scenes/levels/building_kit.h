@@ -1,5 +1,5 @@
 // The kit the Building Mode worlds are built with, on top of level_kit.h: a building's walls with their
-// doorways, floors and roofs, furniture, the people the firefighter carries out, a helipad and an
+// doorways, floors, roofs and ramps, furniture, the people the firefighter carries out, a helipad and an
 // ambulance. Every Building Mode level stands on its own site away from the town (town.h), drawn in plan
 // coordinates around the site's origin.
 //
@@ -8,8 +8,9 @@
 //
 // Rules these builders keep (the world/autopilot contract): walls, furniture and roofs are drawn and have
 // a collider of the same size; doorways are at least kMinDoorway wide and their lintel starts high enough
-// to walk under; people waiting for help, carried or rescued are drawn but block nothing (layer "Player",
-// no collider); everything goes under the level's slot.
+// to walk under; a floor above the ground is reached by a ramp no steeper than kMaxRampSlope (or by
+// helicopter, for a roof); people waiting for help, carried or rescued are drawn but block nothing (layer
+// "Player", no collider); everything goes under the level's slot.
 //
 // Ownership: everything belongs to the scene being built; the returned references are for wiring. Must
 // not: hold game logic, switch the slot on, or place a marker (level_kit.h does that).
@@ -80,6 +81,17 @@ void add_floor(Site& site, const std::string& name, engine::Vector2 lo, engine::
 // A solid block (a building's mass, a rooftop housing) over `lo`..`hi`, from `base` up to `top` m.
 engine::SceneObject& add_block(Site& site, const std::string& name, engine::Vector2 lo, engine::Vector2 hi,
                                float top, engine::Color color, float base = 0);
+
+// The steepest ramp a man walks up, degrees.
+inline constexpr float kMaxRampSlope = 15.0f;
+
+// A ramp `width` m wide (held at kMinDoorway or more) whose top surface runs straight from plan point `from`
+// at height `from_height` to plan point `to` at `to_height` (steeper than kMaxRampSlope: one warning line,
+// built all the same), 0.3 m thick, solid on "Building", with a railing 1 m high along its left and/or
+// right side (as seen walking up it from `from`).
+engine::SceneObject& add_ramp(Site& site, const std::string& name, engine::Vector2 from, engine::Vector2 to,
+                              float from_height, float to_height, float width, bool rail_left,
+                              bool rail_right);
 
 // Furniture: a solid box `size` m standing on the floor at plan point `center` (raised by `base` m), turned
 // by `yaw`.

@@ -16,7 +16,6 @@ namespace scenes::levels {
 namespace {
 
 using engine::Color;
-using engine::Vector2;
 using engine::Vector3;
 
 constexpr Vector3 kOrigin{320, 0, -360};
@@ -33,6 +32,8 @@ void build_building_level_1(LevelContext& ctx) {
     add_floor(site, "Lawn", {-30, -30}, {34, 20}, Color::from_rgba8(86, 140, 70), 0.006f);
     add_floor(site, "Carpet", {-10, -7}, {0, 1}, Color::from_rgba8(150, 90, 70));
     add_floor(site, "Tiles", {0, -7}, {10, 1}, Color::from_rgba8(200, 200, 190));
+    add_floor(site, "BedroomFloor", {-10, 1}, {0, 7}, Color::from_rgba8(170, 130, 90));
+    add_floor(site, "BathroomFloor", {0, 1}, {10, 7}, Color::from_rgba8(220, 230, 235));
     add_outer_walls(site, "House", {-10, -7}, {10, 7}, {.south = {{6}}, .east = {{4}}});
     add_wall(site, "MiddleWall", {0, -7}, {0, 7}, {{4}});
     add_wall(site, "BedroomWall", {-10, 1}, {0, 1}, {{6}});

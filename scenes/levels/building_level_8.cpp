@@ -16,7 +16,6 @@ namespace scenes::levels {
 namespace {
 
 using engine::Color;
-using engine::Vector2;
 
 constexpr engine::Vector3 kOrigin{-320, 0, 0};
 const Color kBed = Color::from_rgba8(230, 230, 240);

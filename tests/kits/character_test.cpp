@@ -324,4 +324,33 @@ TEST_F(OrbitCameraTest, WithoutATargetItStaysAndNothingGoesWrong) {
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(OrbitCameraTest, AWallBetweenTheLookPointAndTheCameraPullsTheViewInBeforeIt) {
+    // A wall 2 m behind the look point (the camera would stand 4 m behind it, at x -2).
+    engine::SceneObject& wall = engine::create_object("Wall");
+    wall.transform().set_position({0, 1.5f, 3});
+    wall.add_component<engine::BoxCollider>(Vector3{0.2f, 3, 6});
+    engine::SceneObject& mist = engine::create_object("Mist");
+    mist.transform().set_position({1, 1.5f, 3});
+    mist.add_component<engine::BoxCollider>(Vector3{0.2f, 3, 6}).set_trigger(true);
+    engine::physics().sync_transforms();
+    struct Case {
+        const char* name;
+        uint32_t obstacles;
+        float x;  // where the camera ends up
+    };
+    const Case cases[] = {
+        {"nothing pulls it in by default", 0, -2.0f},
+        {"the wall pulls it in, the trigger does not", engine::kAllLayers, 0.1f + cam_.clearance},
+        {"walls on other layers do not", 1u << 5, -2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam_.obstacles = c.obstacles;
+        cam_.yaw = 90;
+        cam_.apply();
+        EXPECT_NEAR(camera_object_.transform().position().x, c.x, 1e-3f);
+        EXPECT_NEAR(camera_object_.transform().position().z, 3.0f, 1e-3f);
+    }
+}
+
 }  // namespace

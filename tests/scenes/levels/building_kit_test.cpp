@@ -119,6 +119,25 @@ TEST_F(BuildingKitTest, OuterWallsCloseTheRectangleAndOpenOnlyWhereAsked) {
         EXPECT_TRUE(ray(out));
 }
 
+TEST_F(BuildingKitTest, ARampsTopRunsBetweenItsTwoEndsWithItsRailingsAlongItsSides) {
+    add_ramp(site, "Ramp", {0, 0}, {0, 12}, 0, 3.2f, kDoorway, true, true);
+    engine::physics().sync_transforms();
+    const auto height_at = [&](float x, float z) {
+        const auto hit = engine::physics().raycast(site.at(x, z, 10), {0, -1, 0}, 20);
+        return hit ? hit->point.y : -1.0f;
+    };
+    EXPECT_NEAR(height_at(0, 0.2f), 3.2f * 0.2f / 12, 0.02f);
+    EXPECT_NEAR(height_at(0, 6), 1.6f, 0.02f);
+    EXPECT_NEAR(height_at(0, 11.8f), 3.2f * 11.8f / 12, 0.02f);
+    // The railings stand 1 m above the surface at both sides.
+    for (float side : {-1.0f, 1.0f})
+        EXPECT_NEAR(height_at(side * (0.5f * kDoorway + 0.075f), 6), 2.6f, 0.05f);
+
+    engine::console::clear();
+    add_ramp(site, "Steep", {10, 0}, {10, 6}, 0, 3.2f, kDoorway, false, false);
+    EXPECT_TRUE(engine::console::contains_substring("steeper than"));
+}
+
 // The people of a Building Mode level in the real gameplay scene.
 class PeopleTest : public testing_support::GameplayTest {};
 

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -140,35 +142,49 @@ class BuildingWorldTest : public testing_support::GameplayTest,
             if (!engine::physics().overlap_sphere(p + Vector3{0, h, 0}, 0.4f, solids()).empty()) return false;
         return true;
     }
-    // A way on foot from `from` to within reach of the marker at `to` on the floor at from.y, searched on a
-    // grid of half-metre cells round the walls and furniture.
+    // The floor under a man standing about at `p` (at most 0.6 m above or 0.5 m below it), if any.
+    std::optional<float> floor_at(Vector3 p) {
+        const uint32_t anything = ~engine::layer_mask({"Player", "Particle"});
+        const auto hit = engine::physics().raycast(p + Vector3{0, 0.6f, 0}, {0, -1, 0}, 1.1f, anything);
+        if (!hit) return std::nullopt;
+        return hit->point.y;
+    }
+    // A way on foot from `from` to within reach of the marker at `to`, searched on a grid of half-metre
+    // cells round the walls and furniture, from floor to floor wherever the floor rises or falls by a step
+    // (a ramp), never over an edge.
     bool walkable(Vector3 from, Vector3 to, float reach) {
-        constexpr float kCell = 0.5f, kMargin = 14;
+        constexpr float kCell = 0.5f, kMargin = 17, kStep = 0.3f;
         const Vector2 lo{std::min(from.x, to.x) - kMargin, std::min(from.z, to.z) - kMargin};
         const int w = static_cast<int>((std::fabs(from.x - to.x) + 2 * kMargin) / kCell) + 1;
         const int h = static_cast<int>((std::fabs(from.z - to.z) + 2 * kMargin) / kCell) + 1;
-        const auto at = [&](int x, int z) {
-            return Vector3{lo.x + kCell * static_cast<float>(x), from.y,
-                           lo.y + kCell * static_cast<float>(z)};
+        struct Cell {
+            int x, z;
+            float floor;
         };
-        std::vector<int8_t> seen(static_cast<std::size_t>(w * h), 0);
-        std::deque<std::pair<int, int>> open_cells;
-        const int sx = static_cast<int>(std::lround((from.x - lo.x) / kCell));
-        const int sz = static_cast<int>(std::lround((from.z - lo.y) / kCell));
-        open_cells.push_back({sx, sz});
-        seen[static_cast<std::size_t>(sz * w + sx)] = 1;
+        std::set<std::tuple<int, int, int>> seen;
+        const auto mark = [&](const Cell& c) {
+            return seen.insert({c.x, c.z, static_cast<int>(std::lround(c.floor * 4))}).second;
+        };
+        std::deque<Cell> open_cells;
+        const Cell start{static_cast<int>(std::lround((from.x - lo.x) / kCell)),
+                         static_cast<int>(std::lround((from.z - lo.y) / kCell)), from.y};
+        open_cells.push_back(start);
+        mark(start);
         while (!open_cells.empty()) {
-            const auto [x, z] = open_cells.front();
+            const Cell c = open_cells.front();
             open_cells.pop_front();
-            const Vector3 p = at(x, z);
-            if (Vector2::distance({p.x, p.z}, {to.x, to.z}) <= reach) return true;
+            const Vector2 p{lo.x + kCell * static_cast<float>(c.x), lo.y + kCell * static_cast<float>(c.z)};
+            if (Vector2::distance(p, {to.x, to.z}) <= reach && std::fabs(c.floor - to.y) < kStep) return true;
             for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int nx = x + dx, nz = z + dz;
+                const int nx = c.x + dx, nz = c.z + dz;
                 if (nx < 0 || nz < 0 || nx >= w || nz >= h) continue;
-                auto& s = seen[static_cast<std::size_t>(nz * w + nx)];
-                if (s) continue;
-                s = 1;
-                if (fits(at(nx, nz))) open_cells.push_back({nx, nz});
+                const Vector3 q{lo.x + kCell * static_cast<float>(nx), c.floor,
+                                lo.y + kCell * static_cast<float>(nz)};
+                const std::optional<float> floor = floor_at(q);
+                if (!floor || std::fabs(*floor - c.floor) > kStep) continue;
+                const Cell n{nx, nz, *floor};
+                if (!mark(n)) continue;
+                if (fits({q.x, *floor, q.z})) open_cells.push_back(n);
             }
         }
         return false;
@@ -246,7 +262,14 @@ TEST_P(BuildingWorldTest, EachStepCanBeDoneFromWhereTheStepBeforeLeavesHim) {
                 SCOPED_TRACE("walk to marker " + std::to_string(s.to));
                 EXPECT_TRUE(fits(from)) << "he can stand where he starts";
                 EXPECT_TRUE(fits(marker(s.to))) << "he can stand on the marker";
-                EXPECT_NEAR(marker(s.to).y, from.y, 0.05f) << "on the floor he walks on";
+                ASSERT_TRUE(floor_at(marker(s.to)).has_value());
+                EXPECT_NEAR(*floor_at(marker(s.to)), marker(s.to).y, 0.05f) << "the marker stands on a floor";
+                if (marker(s.to).y > 1) {
+                    // Nobody can stand right under it on the ground to reach up into it.
+                    for (const Vector2 d : {Vector2{0, 0}, Vector2{0.6f, 0}, Vector2{-0.6f, 0},
+                                            Vector2{0, 0.6f}, Vector2{0, -0.6f}})
+                        EXPECT_FALSE(fits({marker(s.to).x + d.x, 0, marker(s.to).z + d.y}));
+                }
                 EXPECT_TRUE(walkable(from, marker(s.to), reach));
                 break;
             }
