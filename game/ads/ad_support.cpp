@@ -3,12 +3,25 @@
 #include "engine/core/console.h"
 #include "engine/ui/format.h"
 
+RewardAction RewardAction::paying(engine::Ref<engine::Component> target, std::function<void()> pay,
+                                  std::function<void()> show) {
+    RewardAction action(target, std::move(show));
+    action.pay_ = std::move(pay);
+    return action;
+}
+
 bool RewardAction::run() const {
     if (!callable()) return false;
-    // Copies, because the callback may replace the stored action (a new request) while it runs.
+    // Copies, because either part may replace the stored action (a new request) while it runs.
+    const std::function<void()> pay = pay_;
     const std::function<void()> callback = callback_;
-    const engine::Component* target = target_.get();
-    return engine::Engine::guarded("reward callback", target, [&callback] { callback(); });
+    const engine::Ref<engine::Component> target = target_;
+    const bool bound = bound_;
+    bool ok = true;
+    if (pay) ok = engine::Engine::guarded("reward payment", nullptr, [&pay] { pay(); });
+    if (callback && (!bound || target.alive()))
+        ok = engine::Engine::guarded("reward callback", target.get(), [&callback] { callback(); }) && ok;
+    return ok;
 }
 
 namespace ads_support {

@@ -28,21 +28,28 @@ class RewardAction {
         : target_(target), bound_(target.id().slot != 0), callback_(std::move(callback)) {}
     // A callback tied to no component; runs whenever the reward is earned.
     explicit RewardAction(std::function<void()> callback) : callback_(std::move(callback)) {}
+    // A reward in two parts, so that leaving the screen while the advertisement plays costs the player
+    // nothing: `pay` (what lasts: coins and unlocks in the store; it must touch no scene object) runs
+    // whenever the reward is earned, `show` (the asking screen's widgets) after it, only while `target`
+    // lives. Either may be empty.
+    static RewardAction paying(engine::Ref<engine::Component> target, std::function<void()> pay,
+                               std::function<void()> show);
 
     // True when there is a callback (whether or not its target still lives).
-    bool has_callback() const { return static_cast<bool>(callback_); }
-    // True when running it now would call the callback: there is one and its target, if any, lives.
-    bool callable() const { return callback_ && (!bound_ || target_.alive()); }
-    // Calls the callback inside the engine's boundary when callable(); a throw ends only the callback,
-    // with one console error line. Returns true when the callback ran to its end.
+    bool has_callback() const { return static_cast<bool>(callback_) || static_cast<bool>(pay_); }
+    // True when running it now would do something: a payment, or a callback whose target, if any, lives.
+    bool callable() const { return pay_ || (callback_ && (!bound_ || target_.alive())); }
+    // Runs the payment, then the callback when its target lives, each inside the engine's boundary; a
+    // throw ends only that part, with one console error line. Returns true when what ran ran to its end.
     bool run() const;
     // The component the reward pays into; empty for an unbound action.
     engine::Ref<engine::Component> target() const { return target_; }
 
   private:
     engine::Ref<engine::Component> target_;
-    bool bound_ = false;  // a target was given; once it is gone the action is dead
+    bool bound_ = false;  // a target was given; once it is gone the callback is dead
     std::function<void()> callback_;
+    std::function<void()> pay_;  // runs whatever became of the target
 };
 
 namespace ads_support {

@@ -108,9 +108,11 @@ void RewardedAdsScript::ShowRewardedAds() {
 }
 
 void RewardedAdsScript::GetReward() {
-    if (textHolder && !textHolder->empty())
+    // The message tells the player what was paid: never when the caller is gone and nothing will be.
+    const bool pays = RewardedAction.callable() || !RewardedAction.has_callback();
+    if (pays && textHolder && !textHolder->empty())
         start_sequence(AdsManager::Instance->rewardedCanvasPopup(*textHolder));
-    // Runs only while the caller's component lives; its own failure ends only the callback.
+    // A callback runs only while the caller's component lives, a payment always; a failure ends only it.
     RewardedAction.run();
     AdsManager::Instance->ShowLoadingAdsPanel->set_active(false);
     // Forgotten, not destroyed: the kit still closes it.

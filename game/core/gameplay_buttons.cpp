@@ -103,14 +103,22 @@ void GameplayController::SetController(int scheme) {
 }
 
 void GameplayController::showRewardedCoin() {
-    // Tied to this controller: a reward earned after the scene is gone pays nothing.
+    // The coins are the player's even when the level was left while the advertisement played; only the
+    // balance text goes with the scene.
     AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { Rewarded_1KCoins(); }, kRewardMessage);
+        RewardAction::paying(
+            engine::Ref<engine::Component>(this), [] { store_coins(200); }, [this] { show_balance(); }),
+        kRewardMessage);
 }
 
 void GameplayController::showRewarded2XA() {
-    AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { RewardedAd_2X(); }, kRewardMessage);
+    AdsManager::Instance->ShowRewardedAds(RewardAction::paying(
+                                              engine::Ref<engine::Component>(this), [] { store_coins(1000); },
+                                              [this] {
+                                                  show_balance();
+                                                  lvlrewardedcoins->set_text("2000");
+                                              }),
+                                          kRewardMessage);
 }
 
 void GameplayController::Rewarded_1KCoins() {

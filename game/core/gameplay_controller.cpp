@@ -129,9 +129,17 @@ void GameplayController::UpdateWinTexts(int coins) {
 }
 
 void GameplayController::add_coins(int64_t coins) {
+    store_coins(coins);
+    show_balance();
+}
+
+void GameplayController::store_coins(int64_t coins) {
     engine::KeyValueStore& store = engine::store();
     store.set(GameConstant::Coin, clamped_coin_sum(store.get(GameConstant::Coin, 0), coins));
-    totalcoinsTxT->set_text(engine::to_decimal(store.get(GameConstant::Coin, 0)));
+}
+
+void GameplayController::show_balance() {
+    totalcoinsTxT->set_text(engine::to_decimal(engine::store().get(GameConstant::Coin, 0)));
 }
 
 engine::Sequence GameplayController::ScreenFadHandling(bool isfadded) {

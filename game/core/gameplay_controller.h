@@ -155,9 +155,10 @@ class GameplayController : public GameplayModel {
     // Sets the vehicle kit's process-wide scheme: 0 steering wheel, 1 touch buttons, 2 tilt (CarController
     // numbering); any other value: nothing.
     void SetController(int scheme);
-    // Rewarded advertisement paying Rewarded_1KCoins, with the message "You Succesfully double your reward".
+    // Rewarded advertisement paying what Rewarded_1KCoins pays, with the message "You Succesfully double your
+    // reward". The coins are stored even when the level is gone by the time the reward is earned.
     void showRewardedCoin();
-    // Rewarded advertisement paying RewardedAd_2X, with the same message.
+    // Rewarded advertisement paying what RewardedAd_2X pays, with the same message and the same rule.
     void showRewarded2XA();
     // Reward: 200 coins, balance shown.
     void Rewarded_1KCoins();
@@ -172,6 +173,9 @@ class GameplayController : public GameplayModel {
     engine::Sequence LevelCompletionHandler();
     // Adds to the stored balance within 0..2147483647 and shows it in totalcoinsTxT.
     void add_coins(int64_t coins);
+    // The two halves of add_coins: the stored balance (needs no controller), and its text.
+    static void store_coins(int64_t coins);
+    void show_balance();
 };
 
 // --- InstanceSlot

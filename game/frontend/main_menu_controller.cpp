@@ -26,6 +26,20 @@ int32_t stored_balance() {
     return engine::store().get(GameConstant::Coin, 0);
 }
 
+// The stored part of the rewarded unlock: the chosen mode's counter + 1, held at the largest storable
+// value. A mode other than 0 or 1 has no counter.
+void store_unlocked_level() {
+    const int32_t mode = engine::store().get(GameConstant::SelectedMode, 0);
+    if (mode != 0 && mode != 1) return;
+    const std::string& key = mode == 0 ? GameConstant::UnlockedLevels : GameConstant::UnlockedbuildingLevels;
+    engine::store().set(key, static_cast<int32_t>(std::min<int64_t>(int64_t{engine::store().get(key, 0)} + 1,
+                                                                    std::numeric_limits<int32_t>::max())));
+}
+
+void store_coins(int coins) {
+    engine::store().set(GameConstant::Coin, clamped_coin_sum(stored_balance(), coins));
+}
+
 kits::daily_rewards::DailyRewards& daily_rewards() {
     return engine::Ref<kits::daily_rewards::DailyRewards>(kits::daily_rewards::DailyRewards::instance())
         .checked();
@@ -150,26 +164,33 @@ void MainMenuController::ChosseLevel(int levelno) {
 
 // --- Rewarded offers ---------------------------------------------------------------------------------------
 
+// The rewards are stored even when the player left the menu while the advertisement played; the menu's
+// own widgets are updated only while it is there.
 void MainMenuController::Showrewarded_NextLevel() {
     AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { Rewarded_UnlockLevel(); }, kUnlockLevelMessage);
+        RewardAction::paying(engine::Ref<engine::Component>(this), store_unlocked_level,
+                             [this] { show_unlocked_levels(); }),
+        kUnlockLevelMessage);
 }
 
 void MainMenuController::showRewarded2XA() {
     AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { ExtraCoins(); }, kCoinsMessage);
+        RewardAction::paying(
+            engine::Ref<engine::Component>(this), [] { store_coins(kRewardedCoins); },
+            [this] { totalcoinstext->set_text(engine::to_decimal(stored_balance())); }),
+        kCoinsMessage);
 }
 
 void MainMenuController::Rewarded_UnlockLevel() {
+    store_unlocked_level();
+    show_unlocked_levels();
+}
+
+void MainMenuController::show_unlocked_levels() {
     const int32_t mode = engine::store().get(GameConstant::SelectedMode, 0);
-    if (mode == 0 || mode == 1) {
-        const std::string& key =
-            mode == 0 ? GameConstant::UnlockedLevels : GameConstant::UnlockedbuildingLevels;
-        const int32_t raised = static_cast<int32_t>(
-            std::min<int64_t>(int64_t{engine::store().get(key, 0)} + 1, std::numeric_limits<int32_t>::max()));
-        engine::store().set(key, raised);
-        unlockedlevels = raised;
-    }
+    if (mode == 0 || mode == 1)
+        unlockedlevels = engine::store().get(
+            mode == 0 ? GameConstant::UnlockedLevels : GameConstant::UnlockedbuildingLevels, 0);
     CheckUnlockLevels();
 }
 
@@ -180,7 +201,7 @@ void MainMenuController::ExtraCoins() {
 // --- Coins -------------------------------------------------------------------------------------------------
 
 void MainMenuController::AddCoins(int coins) {
-    engine::store().set(GameConstant::Coin, clamped_coin_sum(stored_balance(), coins));
+    store_coins(coins);
     totalcoinstext->set_text(engine::to_decimal(stored_balance()));
 }
 

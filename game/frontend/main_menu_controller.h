@@ -49,6 +49,7 @@ class MainMenuController : public MainMenuModel {
     void ChosseLevel(int levelno);
 
     // --- Rewarded offers -----------------------------------------------------------------------------------
+    // Each pays into the store even when the menu is gone by the time the reward is earned.
     void Showrewarded_NextLevel();
     void showRewarded2XA();
     // The unlock's reward: the chosen mode's counter + 1 (held at the largest storable value), reloaded,
@@ -97,6 +98,9 @@ class MainMenuController : public MainMenuModel {
   private:
     // Sets the level buttons and markers from `unlockedlevels`.
     void CheckUnlockLevels();
+    // Reloads `unlockedlevels` from the chosen mode's stored counter (modes 0 and 1), then
+    // CheckUnlockLevels.
+    void show_unlocked_levels();
     // The coin offer's reward: AddCoins with kRewardedCoins.
     void ExtraCoins();
     // Game time: 2 s, fake load off, medium rectangle off, anchored banner on, mode panel on.

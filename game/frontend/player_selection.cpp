@@ -53,20 +53,39 @@ void PlayerSelection::RewardedUnlock_Player() {
     strategy().UnlockRewardPlayer();
 }
 
+// Both rewards are stored even when the player left the screen while the advertisement played; the
+// screen's own widgets (the celebration, the balance) follow only while it is there.
 void PlayerSelection::Show_RewardAd() {
+    // The vehicle shown when the player asks is the one the reward unlocks.
+    const auto* shown = dynamic_cast<const PlayerSelection*>(&strategy());
+    const std::string key = ownership_key(shown ? shown->counter : 0);
     AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { RewardedUnlock_Player(); }, kUnlockMessage);
+        RewardAction::paying(
+            engine::Ref<engine::Component>(this), [key] { engine::store().set(key, 1); },
+            [this] { RewardedUnlock_Player(); }),
+        kUnlockMessage);
 }
 
 void PlayerSelection::ShowAD_200coins() {
     AdsManager::Instance->ShowRewardedAds(
-        engine::Ref<engine::Component>(this), [this] { Get200Coins(); }, kCoinsMessage);
+        RewardAction::paying(
+            engine::Ref<engine::Component>(this), [] { store_coins(kRewardedCoins); },
+            [this] { show_balance(); }),
+        kCoinsMessage);
 }
 
 void PlayerSelection::Get200Coins() {
+    store_coins(kRewardedCoins);
+    show_balance();
+}
+
+void PlayerSelection::store_coins(int coins) {
     engine::KeyValueStore& store = engine::store();
-    store.set(GameConstant::Coin, clamped_coin_sum(store.get(GameConstant::Coin, 0), kRewardedCoins));
-    totalcoins->set_text(engine::to_decimal(store.get(GameConstant::Coin, 0)));
+    store.set(GameConstant::Coin, clamped_coin_sum(store.get(GameConstant::Coin, 0), coins));
+}
+
+void PlayerSelection::show_balance() {
+    totalcoins->set_text(engine::to_decimal(engine::store().get(GameConstant::Coin, 0)));
 }
 
 void PlayerSelection::PlusAd_Btn() {

@@ -49,9 +49,11 @@ class PlayerSelection : public P_Selection {
     void SelectedBtn();            // strategy SelectedPlayer
     void BuyBtn();                 // strategy BuyPlayer
     void RewardedUnlock_Player();  // strategy UnlockRewardPlayer; the reward of Show_RewardAd
-    // Rewarded advertisement paying RewardedUnlock_Player, message kUnlockMessage.
+    // Rewarded advertisement paying RewardedUnlock_Player, message kUnlockMessage; the vehicle shown at the
+    // request is stored as owned even when the screen is gone by the time the reward is earned.
     void Show_RewardAd();
-    // Rewarded advertisement paying Get200Coins, message kCoinsMessage.
+    // Rewarded advertisement paying Get200Coins, message kCoinsMessage; the coins are stored whatever
+    // became of the screen.
     void ShowAD_200coins();
     void PlusAd_Btn();         // watch-ad panel on
     void PlusAdPanel_Cross();  // watch-ad panel off
@@ -68,4 +70,7 @@ class PlayerSelection : public P_Selection {
     P_Selection& strategy();
     // "totalcoins" += 200 (kept in 0..2147483647), and the balance shown.
     void Get200Coins();
+    // The two halves of Get200Coins: the stored balance (needs no screen), and its text.
+    static void store_coins(int coins);
+    void show_balance();
 };

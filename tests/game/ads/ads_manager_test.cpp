@@ -1,6 +1,7 @@
 #include "game/ads/ads_manager.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include <functional>
 #include <optional>
@@ -237,35 +238,46 @@ TEST_F(AdvertisingTest, OverlappingRequestsKeepTheNewerLoadAndReleaseTheOlder) {
 struct GoneCase {
     const char* name;
     std::function<void()> remove;  // what happens to the caller during the wait
-    int paid;
+    bool alive;                    // the caller is still there when the reward is earned
 };
 
-TEST_F(AdvertisingTest, RewardForACallerThatIsGoneDoesNothing) {
+// A callback tied to its caller runs only while the caller lives, and the success popup shows only when
+// something was paid; a payment (what lasts, in the store) runs whatever became of the caller, and the
+// caller's part of it only while it lives.
+TEST_F(AdvertisingTest, RewardForACallerThatIsGoneRunsOnlyItsPayment) {
     const std::vector<GoneCase> cases = {
-        {"caller alive", [] {}, 1},
-        {"caller object destroyed", [] { engine::destroy(engine::find_first<Payer>()->object()); }, 0},
-        {"caller component destroyed", [] { engine::destroy(*engine::find_first<Payer>()); }, 0},
-        {"scene changed", [] { engine::load_scene("Empty"); }, 0},
+        {"caller alive", [] {}, true},
+        {"caller object destroyed", [] { engine::destroy(engine::find_first<Payer>()->object()); }, false},
+        {"caller component destroyed", [] { engine::destroy(*engine::find_first<Payer>()); }, false},
+        {"scene changed", [] { engine::load_scene("Empty"); }, false},
     };
-    for (const GoneCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        reset();
-        open_ready();
-        int paid = 0;
-        const engine::Ref<Payer> caller = payer();
-        facade().ShowRewardedAds(
-            caller,
-            [&paid, caller] {
-                ++paid;
+    for (const bool paying : {false, true}) {
+        for (const GoneCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (paying ? ", with a payment" : ", callback only"));
+            reset();
+            open_ready();
+            int paid = 0;
+            int shown = 0;
+            const engine::Ref<Payer> caller = payer();
+            const auto show = [&shown, caller] {
+                ++shown;
                 ++caller->paid;  // would end with an error line if it ever ran without its caller
-            },
-            "reward");
-        run(2);
-        c.remove();
-        run(12);
-        EXPECT_EQ(paid, c.paid);
-        EXPECT_TRUE(errors().empty());
-        EXPECT_TRUE(popup_shown());  // the facade's own popup still tells the player
+            };
+            if (paying)
+                facade().ShowRewardedAds(RewardAction::paying(
+                                             caller, [&paid] { ++paid; }, show),
+                                         "reward");
+            else
+                facade().ShowRewardedAds(caller, show, "reward");
+            run(2);
+            c.remove();
+            run(12);
+            EXPECT_EQ(paid, paying ? 1 : 0);
+            EXPECT_EQ(shown, c.alive ? 1 : 0);
+            EXPECT_TRUE(errors().empty());
+            EXPECT_EQ(popup_shown(), paying || c.alive) << "the popup says something was paid";
+            run(5);
+        }
     }
 }
 
@@ -478,3 +490,26 @@ TEST_F(AdvertisingTest, MissingSceneFieldEndsOnlyThatRequestWithOneErrorLine) {
 }
 
 }  // namespace
+
+namespace ads_testing {
+namespace {
+
+TEST_F(AdvertisingTest, ReproTwoRequestsInARow) {
+    open_ready();
+    int first = 0, second = 0;
+    facade().ShowRewardedAds(
+        payer(), [&] { ++first; }, "first");
+    run(0.5);
+    facade().ShowRewardedAds(
+        payer(), [&] { ++second; }, "second");
+    for (int i = 0; i < 60; ++i) {
+        run(0.5);
+        if (ads().on_screen()) std::cerr << e().real_time() << " on screen\n";
+    }
+    for (auto& l : lines()) std::cerr << "L " << l << "\n";
+    std::cerr << first << " " << second << " shows " << count(RecordKind::Show, Format::Rewarded)
+              << " destroys " << count(RecordKind::Destroy, Format::Rewarded) << "\n";
+}
+
+}  // namespace
+}  // namespace ads_testing

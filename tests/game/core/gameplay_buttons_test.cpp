@@ -360,14 +360,27 @@ TEST_F(GameplayButtonsTest, TheDoubledRewardPaysAThousandAndShowsTwoThousand) {
     EXPECT_EQ(AdsManager::Instance->_rewardText->text(), kReward);
 }
 
-TEST_F(GameplayButtonsTest, ARewardEarnedAfterTheLevelWasLeftPaysNothing) {
+// The player leaves the level (here through Restart) while the rewarded advertisement plays: the coins
+// are theirs all the same, and the popup that says so is true.
+TEST_F(GameplayButtonsTest, RewardedCoinsEarnedAfterTheLevelWasLeftAreStillPaid) {
+    e.store().set(GameConstant::Coin, 50);
     c->showRewardedCoin();
     c->Restart_BTN();
     ASSERT_EQ(scene_after_frame(), "Loading");
     e.run_seconds(12, 0.1);
-    EXPECT_GE(kits::ads::AdService::current().count(kits::ads::RecordKind::Show, kits::ads::Format::Rewarded),
+    EXPECT_EQ(kits::ads::AdService::current().count(kits::ads::RecordKind::Show, kits::ads::Format::Rewarded),
               1u);
-    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(coins(), 250);
+    EXPECT_EQ(AdsManager::Instance->_rewardText->text(), kReward);
+    EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
+}
+
+TEST_F(GameplayButtonsTest, TheDoubledRewardEarnedAfterTheLevelWasLeftIsStillPaid) {
+    c->showRewarded2XA();
+    c->Home_BTN();
+    ASSERT_EQ(scene_after_frame(), "Loading");
+    e.run_seconds(12, 0.1);
+    EXPECT_EQ(coins(), 1000);
     EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
 }
 

@@ -288,6 +288,27 @@ TEST_F(MainMenuTest, TheCoinOfferPaysTwoHundredThroughTheWatchAdPanel) {
     EXPECT_TRUE(shown_panel(menu().MainMenuPanel));
 }
 
+// The player leaves the menu while the advertisement plays: what was earned is stored all the same.
+TEST_F(MainMenuTest, RewardsEarnedAfterTheMenuWasLeftAreStillStored) {
+    store().set(GameConstant::UnlockedLevels, 2);
+    store().set(GameConstant::Coin, 50);
+    open("MainMenu");
+    menu().ChosseMode(0);
+    menu().Showrewarded_NextLevel();
+    engine::load_scene("Loading");
+    run(15);
+    EXPECT_EQ(store().get(GameConstant::UnlockedLevels), 3);
+    EXPECT_EQ(AdsManager::Instance->_rewardText->text(), MainMenuController::kUnlockLevelMessage);
+    run(5);
+
+    open("MainMenu");
+    menu().showRewarded2XA();
+    engine::load_scene("Loading");
+    run(15);
+    EXPECT_EQ(coins(), 250);
+    EXPECT_TRUE(errors().empty());
+}
+
 // --- Settings, exit, links
 // -----------------------------------------------------------------------------------
 

@@ -221,6 +221,27 @@ TEST_F(SelectionTest, TheCoinOfferPaysTwoHundred) {
     EXPECT_FALSE(selection().WatchADpanel->active_self());
 }
 
+// The player leaves the screen while the advertisement plays: the truck shown at the request is theirs,
+// and so are the coins.
+TEST_F(SelectionTest, RewardsEarnedAfterTheScreenWasLeftAreStillStored) {
+    store().set(GameConstant::Coin, 5);
+    open("SelectionScene");
+    next();
+    selection().Show_RewardAd();
+    selection().Back();
+    run(15);
+    EXPECT_EQ(store().get(key(1)), 1);
+    EXPECT_EQ(AdsManager::Instance->_rewardText->text(), PlayerSelection::kUnlockMessage);
+    run(5);
+
+    open("SelectionScene");
+    selection().ShowAD_200coins();
+    selection().Back();
+    run(15);
+    EXPECT_EQ(coins(), 205);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(SelectionTest, TheDailyCarPrizeShowsTruckOneOwned) {
     open("MainMenu");
     auto& rewards = *kits::daily_rewards::DailyRewards::instance();
