@@ -2,6 +2,7 @@
 // average frame, the game's frame and the autopilot's look and acts together, on the virtual clock.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace {
 void BM_MissionLevelUnderAutopilot(benchmark::State& state) {
     game::register_facts();
     int64_t frames = 0;
+    double autopilot_seconds = 0;  // of it, the autopilot's looks and acts
     bool completed = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -38,8 +40,11 @@ void BM_MissionLevelUnderAutopilot(benchmark::State& state) {
 
         const double start = e->game_time();
         while (!pilot->finished() && e->game_time() - start < 600) {
+            const auto t0 = std::chrono::steady_clock::now();
             pilot->step(*e);
+            const auto t1 = std::chrono::steady_clock::now();
             e->step(1.0 / 60.0);
+            autopilot_seconds += std::chrono::duration<double>(t1 - t0).count();
             ++frames;
         }
 
@@ -53,6 +58,7 @@ void BM_MissionLevelUnderAutopilot(benchmark::State& state) {
     // Seconds per frame, over every frame played.
     state.counters["frame"] = benchmark::Counter(static_cast<double>(frames),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["autopilot"] = autopilot_seconds / static_cast<double>(frames);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MissionLevelUnderAutopilot)

@@ -62,17 +62,23 @@ std::string summary_line(const LevelReport& r) {
            " s of game time, coins " + std::to_string(r.coins) + " (" + earned + ")";
 }
 
-int Autopilot::Pulse::next(float v) {
-    acc += engine::mathf::clamp(v, -1.0f, 1.0f);
-    if (acc >= 0.5f) {
-        acc -= 1;
-        return 1;
+int Autopilot::Press::next(float v, float on, float off) {
+    constexpr int kDwell = 3;
+    ++frames;
+    if (frames < kDwell) return state;
+    int want = state;
+    if (v >= on) {
+        want = 1;
+    } else if (v <= -on) {
+        want = -1;
+    } else if ((state > 0 && v < off) || (state < 0 && v > -off)) {
+        want = 0;
     }
-    if (acc <= -0.5f) {
-        acc += 1;
-        return -1;
+    if (want != state) {
+        state = want;
+        frames = 0;
     }
-    return 0;
+    return state;
 }
 
 Autopilot::Autopilot(AutopilotOptions options) : options_(options) {
@@ -94,6 +100,7 @@ void Autopilot::new_scene(engine::Engine& e) {
     pilot_.reset();
     screen_ = {};
     rig_ = {};
+    rig_seen_at_ = -1;
     last_look_ = -1;
     scene_start_ = e.game_time();
     last_progress_ = scene_start_;
@@ -101,6 +108,7 @@ void Autopilot::new_scene(engine::Engine& e) {
     best_percent_.reset();
     screen_signature_.clear();
     level_ended_ = false;
+    handled_ = false;
     finished_ = stalled_;
     // For the report only: which level this is, as the game was asked to open it.
     mode_ = e.store().get(GameConstant::SelectedMode, 0);
@@ -126,15 +134,28 @@ void Autopilot::step(engine::Engine& e) {
     const double now = e.game_time();
     looked_ = last_look_ < 0 || e.real_time() - last_look_ >= options_.look_interval - 1e-9;
     if (looked_) {
+        // The rig seen last stays the rig while it is on (one rig is on at a time); it is looked for
+        // afresh when it goes, and now and then in any case.
+        if (!refresh_rig(rig_) || e.real_time() - rig_seen_at_ >= 1.0) {
+            rig_ = see_rig();
+            rig_seen_at_ = e.real_time();
+        }
         last_look_ = e.real_time();
-        screen_ = eyes_.look(e.real_time());
-        rig_ = see_rig();
+        screen_ = eyes_.look(e.real_time(), rig_.role != Role::None);
         if (!level_ended_ && (screen_.level_completed || screen_.level_failed)) {
             end_level(e, screen_.level_completed);
-            return;
+            if (finished_) return;
         }
+        handled_ = options_.screen_handler && options_.screen_handler(screen_, hands_, now);
+        if (handled_) last_progress_ = now;
     } else {
         refresh_rig(rig_);
+    }
+    if (handled_ || level_ended_) {
+        idle();
+        set_activity(handled_ ? "on another screen" : "at the end of the level");
+        if (!handled_) watch_progress(e, now);
+        return;
     }
     act(now);
     watch_progress(e, now);
@@ -153,7 +174,7 @@ void Autopilot::end_level(engine::Engine& e, bool completed) {
     reports_.push_back(r);
     engine::console::info(summary_line(r));
     set_activity(completed ? "level completed" : "level failed");
-    finished_ = true;
+    if (options_.stop_at_level_end) finished_ = true;
 }
 
 void Autopilot::act(double now) {
@@ -249,7 +270,7 @@ void Autopilot::drive(double now) {
     } else if (const Control* tilt = screen_.find(ControlKind::TiltSlider)) {
         hands_.slide(kStickFinger, *tilt, 0.5f + 0.5f * cmd.steer);
     } else {
-        const int s = steer_pulse_.next(cmd.steer);
+        const int s = steer_press_.next(cmd.steer, 0.25f, 0.08f);
         const Control* button = s > 0 ? screen_.find(ControlKind::SteerRight)
                                       : (s < 0 ? screen_.find(ControlKind::SteerLeft) : nullptr);
         if (button) {
@@ -258,7 +279,7 @@ void Autopilot::drive(double now) {
             hands_.lift(kSteerFinger);
         }
     }
-    const int p = pedal_pulse_.next(cmd.throttle);
+    const int p = pedal_press_.next(cmd.throttle, 0.3f, 0.05f);
     const Control* pedal =
         p > 0 ? screen_.find(ControlKind::Throttle) : (p < 0 ? screen_.find(ControlKind::Brake) : nullptr);
     if (pedal) {

@@ -15,6 +15,8 @@
 //
 // When a level's completed or failed panel shows, it writes one summary line to the console (see
 // summary_line) and is finished: this autopilot plays within a level and does not go past its end panel.
+// A whole-campaign player builds on it with AutopilotOptions: stop_at_level_end false and a
+// screen_handler for the screens between levels (it is asked first after every look).
 // When nothing moves toward the goal for a minute of game time it writes one "stalled" error line and is
 // finished too. A new scene (a restart, the next level) starts it afresh.
 //
@@ -22,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,14 @@ struct AutopilotOptions {
     // Real seconds between full looks at the canvas (a player's reaction; at least one frame apart); the
     // rig is watched every frame.
     double look_interval = 0.15;
+    // True: finished once a level has ended (this autopilot stops at the end panel). False: it reports the
+    // level and goes on looking, so that a screen handler can take the run on (next level, menus).
+    bool stop_at_level_end = true;
+    // Called after every look, before the in-level skills: for the screens between levels (menus, the
+    // selection, the end panels). Returning true says it acted on this screen; the in-level skills then
+    // hold nothing until the next look, and the stall check counts it as progress. The handler acts only
+    // through the Hands it is given, with taps (the skills' fingers are let go while it has the screen).
+    std::function<bool(const Screen& screen, Hands& hands, double now)> screen_handler;
 };
 
 class Autopilot {
@@ -96,8 +107,9 @@ class Autopilot {
     Pilot pilot_;
     Screen screen_;
     RigSeen rig_;
-    double last_look_ = -1;  // real time of the last look
-    bool looked_ = false;    // this frame's decisions come from a fresh look
+    double last_look_ = -1;    // real time of the last look
+    double rig_seen_at_ = -1;  // real time the rig was last looked for
+    bool looked_ = false;      // this frame's decisions come from a fresh look
     bool started_ = false;
     uint64_t scene_loads_seen_ = 0;
     double scene_start_ = 0;
@@ -105,6 +117,7 @@ class Autopilot {
     int mode_ = 0, level_ = 1;
     double last_tap_ = -1;
     bool level_ended_ = false;
+    bool handled_ = false;  // the screen handler took the last look
     bool finished_ = false;
     bool stalled_ = false;
     std::vector<LevelReport> reports_;
@@ -117,12 +130,15 @@ class Autopilot {
     std::optional<float> best_percent_;
     std::string screen_signature_;
 
-    // Fractions of a press spread over frames, for on-off buttons.
-    struct Pulse {
-        float acc = 0;
-        int next(float v);
+    // An on-off button pair worked as a player works it: pressed once the wanted amount is clearly one
+    // way, let go once it has come back near nothing, and never changed faster than every few frames (each
+    // change is a finger put down or lifted).
+    struct Press {
+        int state = 0;   // -1, 0, +1: which of the pair is held
+        int frames = 0;  // frames in this state
+        int next(float v, float on, float off);
     };
-    Pulse steer_pulse_, pedal_pulse_;
+    Press steer_press_, pedal_press_;
 };
 
 }  // namespace app::autopilot

@@ -154,7 +154,6 @@ DriveCommand Driver::step(const RigSeen& rig, Vector3 goal3, double now) {
         want = 0;
 
     cmd.throttle = engine::mathf::clamp((want - speed_) * 0.6f, -1.0f, 1.0f);
-    if (want > 0.5f && cmd.throttle < 0.35f && speed_ < want) cmd.throttle = 0.35f;
     // Below walking pace a pushed brake would start reversing.
     if (cmd.throttle < 0 && speed_ < 0.8f) cmd.throttle = 0;
 

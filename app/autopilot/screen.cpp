@@ -176,7 +176,7 @@ bool Eyes::minimap_shows() const {
     return map && map->visible();
 }
 
-Screen Eyes::look(double now) {
+Screen Eyes::look(double now, bool look_for_ring) {
     Screen s;
     engine::ui::ScreenItems items = engine::ui::screen_items();
     for (const engine::ui::ControlInfo& c : items.controls) {
@@ -197,7 +197,7 @@ Screen Eyes::look(double now) {
         s.texts.push_back(std::move(t.text));
     }
     s.marker = minimap_marker(now);
-    if (!s.marker && !minimap_shows()) s.marker = ring_marker();
+    if (!s.marker && look_for_ring && !minimap_shows()) s.marker = ring_marker();
     return s;
 }
 

@@ -94,8 +94,9 @@ struct Screen {
 // Looks at the screen, keeping track of the on-screen minimap between looks (found once, then only checked).
 class Eyes {
   public:
-    // One look at the canvas; `now` is real time in seconds.
-    Screen look(double now);
+    // One look at the canvas; `now` is real time in seconds. Without `look_for_ring` the floor is not
+    // searched for a marker ring when no minimap shows (nothing on screen could walk to it).
+    Screen look(double now, bool look_for_ring = true);
     // Forgets what it kept (a new scene).
     void forget();
 

@@ -382,13 +382,15 @@ T* find_first() {
     });
     return found;
 }
-// Every such component.
+// Every such component. Walks the components in place, so only the result allocates.
 template <class T>
 std::vector<T*> find_all() {
     std::vector<T*> out;
     Engine::current().for_each_object([&](SceneObject& o) {
-        if (o.active_in_hierarchy())
-            for (T* t : o.get_components<T>()) out.push_back(t);
+        if (!o.active_in_hierarchy()) return;
+        for (const auto& c : o.components())
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     });
     return out;
 }

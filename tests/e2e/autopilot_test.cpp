@@ -145,6 +145,32 @@ TEST_F(AutopilotPlays, FliesTheHelicopterOverATowerOntoAMarkedRoof) {
     EXPECT_FALSE(hit_tower);
 }
 
+// What a whole-campaign player builds on: the level is reported, and a handler of its own takes the end
+// panel on.
+TEST_F(AutopilotPlays, LeavesTheEndPanelToAScreenHandlerWhenAskedToGoOn) {
+    app::autopilot::AutopilotOptions options;
+    options.stop_at_level_end = false;
+    int handled = 0;
+    options.screen_handler = [&](const app::autopilot::Screen& screen, app::autopilot::Hands& hands, double) {
+        const app::autopilot::ButtonSeen* next =
+            screen.level_completed ? screen.button_labelled({"Next"}) : nullptr;
+        if (!next) return false;
+        ++handled;
+        return hands.tap(*next);
+    };
+    app::autopilot::Autopilot campaign(options);
+    open([&] { return std::vector<FixtureStep>{step(Kind::Complete)}; });
+    const double start = e.game_time();
+    while (e.active_scene_name() == kFixtureScene && e.game_time() - start < 60) {
+        campaign.step(e);
+        e.step(1.0 / 60.0);
+    }
+    EXPECT_EQ(e.active_scene_name(), "Loading") << "the button pressed leads on through the loading scene";
+    EXPECT_FALSE(campaign.finished());
+    EXPECT_EQ(handled, 1);
+    ASSERT_EQ(campaign.reports().size(), 1u);
+}
+
 // fire-rescue --headless --autopilot: the run ends with the level, and its exit code says how it went.
 TEST(HeadlessAutopilot, EndsTheRunWithTheLevelAndSaysHowItEnded) {
     struct Case {
