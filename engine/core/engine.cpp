@@ -300,7 +300,7 @@ void Engine::destroy_after(SceneObject& object, double delay) {
         destroy(object);
         return;
     }
-    pending_destroy_.push_back({object.handle(), game_time_ + delay});
+    pending_destroy_.add_for(object.handle(), TimeBase::Game, game_time_ + delay, {});
 }
 
 void Engine::mark_dead(SceneObject& o) {
@@ -316,10 +316,7 @@ void Engine::mark_dead(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
     HandleTable::release(c.id_);
-    end_host(c);
-    for (auto& call : calls_)
-        if (call.host == &c) call.live = false;
-    calls_dirty_ = true;
+    end_host(c);  // its delayed calls are dropped when they come due: their target is gone
     lists_dirty_ = true;
 }
 
@@ -340,19 +337,10 @@ void Engine::compact_lists() {
 }
 
 void Engine::flush_destruction() {
-    if (!pending_destroy_.empty()) {
-        std::vector<PendingDestroy> due;
-        for (auto it = pending_destroy_.begin(); it != pending_destroy_.end();) {
-            if (game_time_ >= it->due) {
-                due.push_back(*it);
-                it = pending_destroy_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto& d : due)
-            if (auto* o = static_cast<SceneObject*>(HandleTable::resolve(d.object))) mark_dead(*o);
-    }
+    if (!pending_destroy_.empty())
+        pending_destroy_.fire_due(TimeBase::Game, game_time_, [this](TimerId, NoPayload&, void* object) {
+            mark_dead(*static_cast<SceneObject*>(object));
+        });
     // on_destroy may destroy more; repeat until nothing new is dead.
     while (!dead_objects_.empty() || !dead_component_list_.empty()) {
         std::vector<SceneObject*> objects;
@@ -513,6 +501,8 @@ detail::Task& Engine::allocate_task() {
     }
     detail::Task& t = *task_pool_[slot - 1];
     t.slot = slot;
+    t.order = ++next_task_order_;
+    t.timed = false;
     t.live = true;
     t.cancelled = false;
     t.running = false;
@@ -561,6 +551,34 @@ void Engine::resume_task(detail::Task& t) {
         finish_task(t);
     } else if (t.cancelled) {
         finish_task(t);
+    } else {
+        park(t);
+    }
+}
+
+void Engine::WaitList::push(detail::Task& t) {
+    if (!items.empty() && items.back().order > t.order) sorted = false;
+    items.push_back({t.order, &t, t.generation});
+}
+
+void Engine::park(detail::Task& t) {
+    switch (t.kind) {
+        case WaitKind::NextFrame:
+        case WaitKind::Until:
+            frame_waits_.push(t);
+            break;
+        case WaitKind::EndOfFrame:
+            end_waits_.push(t);
+            break;
+        case WaitKind::PhysicsStep:
+            physics_waits_.push(t);
+            break;
+        case WaitKind::GameSeconds:
+        case WaitKind::RealSeconds:
+            t.timed = true;
+            wait_timers_.add_untracked(t.kind == WaitKind::GameSeconds ? TimeBase::Game : TimeBase::Real,
+                                       t.until, {t.order, &t, t.generation});
+            break;
     }
 }
 
@@ -570,6 +588,12 @@ void Engine::finish_task(detail::Task& t) {
     if (t.host && t.host->sequences_ > 0) --t.host->sequences_;
     t.host = nullptr;
     t.condition = nullptr;
+    if (std::exchange(t.timed, false) && ++stale_waits_ >= 1024 && stale_waits_ * 2 >= wait_timers_.size()) {
+        // Tasks ended while waiting long (a restarted blink, say) would otherwise pile up until their time.
+        wait_timers_.purge_untracked(
+            [](const detail::Waiting& w) { return !w.task->live || w.task->generation != w.generation; });
+        stale_waits_ = 0;
+    }
     auto root = std::exchange(t.root, {});
     t.leaf = {};
     if (++t.generation == 0) t.generation = 1;
@@ -614,44 +638,78 @@ std::size_t Engine::running_sequence_count() const {
     return n;
 }
 
-void Engine::resume_tasks(bool end_phase, bool physics) {
-    const std::size_t n = tasks_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        detail::Task* t = tasks_[i];
-        if (!t->live || t->running || t->cancelled) continue;
-        bool ready = false;
-        switch (t->kind) {
-            case WaitKind::EndOfFrame:
-                ready = end_phase && (frame_count_ > t->frame_set || !t->set_in_end_phase);
-                break;
-            case WaitKind::PhysicsStep:
-                ready = physics && physics_steps_ > t->physics_set;
-                break;
-            default:
-                if (end_phase || physics || frame_count_ <= t->frame_set) break;
-                switch (t->kind) {
-                    case WaitKind::NextFrame:
-                        ready = true;
-                        break;
-                    case WaitKind::GameSeconds:
-                        ready = game_time_ >= t->until;
-                        break;
-                    case WaitKind::RealSeconds:
-                        ready = real_time_ >= t->until;
-                        break;
-                    case WaitKind::Until: {
-                        bool ok = guarded("sequence condition", t->host, [&] { ready = t->condition(); });
-                        if (!ok) {
-                            end_task(*t);
-                            continue;
-                        }
-                        break;
-                    }
-                    default:
-                        break;
-                }
+namespace {
+bool by_order(const detail::Waiting& a, const detail::Waiting& b) {
+    return a.order < b.order;
+}
+}  // namespace
+
+// Walks the tasks of `list` together with `due` (timed waits that came due), in start order. ready(task,
+// ok) says whether a task resumes now (ok = false ends it); the rest wait on. Tasks that suspend again
+// go back into the lists by what they wait for, so nothing here is walked twice in one pass.
+template <class Ready>
+void Engine::walk(WaitList& list, const std::vector<detail::Waiting>& due, Ready&& ready) {
+    if (list.items.empty() && due.empty()) return;
+    walking_.swap(list.items);
+    list.items.clear();
+    if (!list.sorted) std::sort(walking_.begin(), walking_.end(), by_order);
+    list.sorted = true;
+    auto visit = [&](const detail::Waiting& w, bool timed) {
+        detail::Task& t = *w.task;
+        if (!t.live || t.generation != w.generation) return;  // ended while it waited
+        if (timed) t.timed = false;                           // its timer fired
+        if (t.running || t.cancelled) {
+            park(t);
+            return;
         }
-        if (ready) resume_task(*t);
+        bool ok = true;
+        const bool go = ready(t, ok);
+        if (!ok)
+            end_task(t);
+        else if (go)
+            resume_task(t);
+        else
+            park(t);
+    };
+    if (due.empty()) {
+        for (const detail::Waiting& w : walking_) visit(w, false);
+    } else {
+        std::size_t i = 0, j = 0;
+        while (i < walking_.size() || j < due.size()) {
+            const bool from_list =
+                j >= due.size() || (i < walking_.size() && walking_[i].order < due[j].order);
+            if (from_list)
+                visit(walking_[i++], false);
+            else
+                visit(due[j++], true);
+        }
+    }
+    walking_.clear();
+}
+
+void Engine::resume_tasks(bool end_phase, bool physics) {
+    if (physics) {
+        walk(physics_waits_, no_waits_,
+             [this](detail::Task& t, bool&) { return physics_steps_ > t.physics_set; });
+    } else if (end_phase) {
+        walk(end_waits_, no_waits_,
+             [this](detail::Task& t, bool&) { return frame_count_ > t.frame_set || !t.set_in_end_phase; });
+    } else {
+        due_waits_.clear();
+        if (!wait_timers_.empty()) {
+            wait_timers_.take_due(TimeBase::Game, game_time_, due_waits_);
+            wait_timers_.take_due(TimeBase::Real, real_time_, due_waits_);
+            if (!std::is_sorted(due_waits_.begin(), due_waits_.end(), by_order))
+                std::sort(due_waits_.begin(), due_waits_.end(), by_order);
+        }
+        // A wait set in this frame never ends in it, even a zero one.
+        walk(frame_waits_, due_waits_, [this](detail::Task& t, bool& ok) {
+            if (frame_count_ <= t.frame_set) return false;
+            if (t.kind != WaitKind::Until) return true;
+            bool ready = false;
+            ok = guarded("sequence condition", t.host, [&] { ready = t.condition(); });
+            return ready;
+        });
     }
     if (tasks_dirty_) {
         tasks_dirty_ = false;
@@ -691,7 +749,8 @@ void WaitAwaiter::await_suspend(Sequence::handle h) {
     t->set_in_end_phase = e.in_end_phase_;
     if (kind == WaitKind::GameSeconds) t->until = e.game_time_ + seconds;
     if (kind == WaitKind::RealSeconds) t->until = e.real_time_ + seconds;
-    t->condition = std::move(condition);
+    // Most waits have no condition: an empty one need not be moved in.
+    if (condition || t->condition) t->condition = std::move(condition);
 }
 
 // --- Delayed and repeating calls
@@ -699,49 +758,37 @@ void WaitAwaiter::await_suspend(Sequence::handle h) {
 
 void Engine::schedule_call(Component& host, const MethodEntry& method, double delay, double period) {
     if (host.dead_) return;
-    calls_.push_back({&host, host.id_, &method, game_time_ + std::max(0.0, delay), period, true});
+    const double due = game_time_ + std::max(0.0, delay);
+    calls_.add_for(host.id_, TimeBase::Game, due, {&method, due, period});
 }
 
 void Engine::cancel_calls(Component& host, std::string_view method) {
-    for (auto& c : calls_)
-        if (c.host == &host && c.live && (method.empty() || c.method->name == method)) {
-            c.live = false;
-            calls_dirty_ = true;
-        }
+    calls_.cancel_if([&](const ScheduledCall& c, HandleId target, bool) {
+        return target == host.id_ && (method.empty() || c.method->name == method);
+    });
 }
 
 bool Engine::has_call(const Component& host, std::string_view method) const {
-    for (auto& c : calls_)
-        if (c.host == &host && c.live && c.method->name == method) return true;
-    return false;
+    bool found = false;
+    calls_.for_each([&](TimerId, const ScheduledCall& c, HandleId target, bool) {
+        found = found || (target == host.id_ && c.method->name == method && HandleTable::resolve(target));
+    });
+    return found;
 }
 
 void Engine::run_calls() {
-    const std::size_t n = calls_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!calls_[i].live || game_time_ < calls_[i].due) continue;
-        Component* host = static_cast<Component*>(HandleTable::resolve(calls_[i].host_id));
-        if (!host) {
-            calls_[i].live = false;
-            calls_dirty_ = true;
-            continue;
-        }
-        const MethodEntry* method = calls_[i].method;
-        if (calls_[i].period < 0) {
-            calls_[i].live = false;
-            calls_dirty_ = true;
-        } else {
+    if (calls_.empty()) return;
+    calls_.fire_due(TimeBase::Game, game_time_, [this](TimerId, ScheduledCall& c, void* target) {
+        auto* host = static_cast<Component*>(target);
+        if (c.period >= 0) {
             // At most once per frame: a frame longer than the period does not fire a backlog.
-            double next = calls_[i].due + calls_[i].period;
-            calls_[i].due = next > game_time_ ? next : game_time_ + calls_[i].period;
+            const double next = c.due + c.period;
+            const double due = next > game_time_ ? next : game_time_ + c.period;
+            calls_.add_for(host->id_, TimeBase::Game, due, {c.method, due, c.period});
         }
+        const MethodEntry* method = c.method;
         guarded(method->name.c_str(), host, [&] { method->call(*host, {}); });
-    }
-    if (calls_dirty_) {
-        calls_dirty_ = false;
-        calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](auto& c) { return !c.live; }),
-                     calls_.end());
-    }
+    });
 }
 
 }  // namespace engine

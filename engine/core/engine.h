@@ -36,6 +36,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/core/store.h"
+#include "engine/core/timers.h"
 #include "engine/platform/input.h"
 
 namespace engine {
@@ -103,8 +104,17 @@ struct Task {
     bool cancelled = false;
     bool live = false;
     uint32_t generation = 1;
-    uint32_t slot = 0;  // 1-based index in the engine's pool
+    uint32_t slot = 0;   // 1-based index in the engine's pool
+    uint64_t order = 0;  // start order: tasks ready in one phase resume in this order
+    bool timed = false;  // waits in the engine's timer list
     Engine* engine = nullptr;
+};
+
+// A suspended task in one of the engine's wait lists (stale once the task's generation moved on).
+struct Waiting {
+    uint64_t order = 0;
+    Task* task = nullptr;
+    uint32_t generation = 0;
 };
 }  // namespace detail
 
@@ -242,16 +252,17 @@ class Engine {
     friend struct WaitAwaiter;
 
     struct ScheduledCall {
-        Component* host;
-        HandleId host_id;
-        const MethodEntry* method;
-        double due;
-        double period;  // < 0: once
-        bool live;
+        const MethodEntry* method = nullptr;
+        double due = 0;
+        double period = -1;  // < 0: once
     };
-    struct PendingDestroy {
-        HandleId object;
-        double due;
+    struct NoPayload {};
+    // One wait list of suspended tasks, kept in start order (sorted again before a walk when an entry
+    // arrived out of order).
+    struct WaitList {
+        std::vector<detail::Waiting> items;
+        bool sorted = true;
+        void push(detail::Task& t);
     };
 
     // Lifecycle plumbing, called from SceneObject/Component.
@@ -273,6 +284,9 @@ class Engine {
     void physics_phase();
     void resume_tasks(bool end_phase, bool physics);
     void resume_task(detail::Task& t);
+    void park(detail::Task& t);
+    template <class Ready>
+    void walk(WaitList& list, const std::vector<detail::Waiting>& due, Ready&& ready);
     void finish_task(detail::Task& t);
     void run_calls();
     void flush_destruction();
@@ -301,7 +315,7 @@ class Engine {
     bool lists_dirty_ = false;
     std::vector<SceneObject*> dead_objects_;
     std::vector<std::unique_ptr<Component>> dead_components_;
-    std::vector<PendingDestroy> pending_destroy_;
+    TimerList<NoPayload> pending_destroy_;  // destroy_after, target: the object
     std::vector<FrameService*> services_;
     std::vector<std::unique_ptr<FrameService>> owned_services_;
 
@@ -312,9 +326,17 @@ class Engine {
     std::vector<detail::Task*> tasks_;  // running, in start order
     bool tasks_dirty_ = false;
     bool in_end_phase_ = false;
+    uint64_t next_task_order_ = 0;
+    // Suspended tasks by what they wait for: only the lists of the phase at hand are walked, and timed
+    // waits sit in a timer list until due, so a frame pays nothing for waits that are not due.
+    WaitList frame_waits_;                    // next frame, or a condition tested once a frame
+    WaitList end_waits_;                      // end of the frame
+    WaitList physics_waits_;                  // the next physics step
+    TimerList<detail::Waiting> wait_timers_;  // untracked: an entry of an ended task is stale
+    std::size_t stale_waits_ = 0;             // entries of ended tasks still in wait_timers_
+    std::vector<detail::Waiting> walking_, due_waits_, no_waits_;
 
-    std::vector<ScheduledCall> calls_;
-    bool calls_dirty_ = false;
+    TimerList<ScheduledCall> calls_;  // target: the host component
 
     std::mutex post_mutex_;
     std::vector<std::function<void()>> posted_, draining_;

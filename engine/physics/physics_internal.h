@@ -171,8 +171,14 @@ class PairTable {
     // The record for key, inserted (and `inserted` set) when it is not there yet.
     PairRecord& touch(uint64_t key, bool& inserted);
 
-    // Ended records become tombstones.
-    void purge();
+    // Ended records become tombstones. Every step walks the whole table, so it stays inline.
+    void purge() {
+        for (auto& r : slots_)
+            if (holds(r) && r.ended) {
+                r.key = kGone;
+                --live_;
+            }
+    }
 
   private:
     void rehash();

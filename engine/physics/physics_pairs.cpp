@@ -33,14 +33,6 @@ PairRecord& PairTable::touch(uint64_t key, bool& inserted) {
     return slots_[i];
 }
 
-void PairTable::purge() {
-    for (auto& r : slots_)
-        if (holds(r) && r.ended) {
-            r.key = kGone;
-            --live_;
-        }
-}
-
 void PairTable::rehash() {
     std::size_t cap = 64;
     while (cap < 4 * (live_ + 1)) cap *= 2;

@@ -1,8 +1,6 @@
 #include "kits/timers/timer_queue.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -24,23 +22,14 @@ double real_now() {
 }
 
 void TimerQueue::add(double delay, std::function<void()> fire) {
-    timers_.push_back({real_now() + clean_delay(delay), ++order_, std::move(fire)});
+    timers_.add(engine::TimeBase::Real, real_now() + clean_delay(delay), std::move(fire));
 }
 
 void TimerQueue::fire_due() {
-    if (timers_.empty()) return;
     // A hair of slack so that a delay of exactly N frames of 1/60 s is not pushed to the next frame by
     // rounding in the accumulated real time.
-    const double t = real_now() + 1e-9;
-    auto first_due =
-        std::stable_partition(timers_.begin(), timers_.end(), [t](const Timer& x) { return x.due > t; });
-    if (first_due == timers_.end()) return;
-    std::vector<Timer> due(std::make_move_iterator(first_due), std::make_move_iterator(timers_.end()));
-    timers_.erase(first_due, timers_.end());
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (Timer& x : due) x.fire();  // may add timers; they wait for a later call
+    timers_.fire_due(engine::TimeBase::Real, real_now() + 1e-9,
+                     [](engine::TimerId, std::function<void()>& fire, void*) { fire(); });
 }
 
 }  // namespace kits::timers

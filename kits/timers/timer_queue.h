@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/timers.h"
+
 namespace kits::timers {
 
 // Posts `callback` to the current engine's main-thread queue; does nothing without an engine.
@@ -32,13 +34,7 @@ class TimerQueue {
     std::size_t size() const { return timers_.size(); }
 
   private:
-    struct Timer {
-        double due;      // engine real time
-        uint64_t order;  // breaks ties between equal due times
-        std::function<void()> fire;
-    };
-    std::vector<Timer> timers_;
-    uint64_t order_ = 0;
+    engine::TimerList<std::function<void()>> timers_;  // on the engine's real time
 };
 
 }  // namespace kits::timers

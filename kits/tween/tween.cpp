@@ -1,6 +1,6 @@
-// The tween kit's service: one list of delayed calls and one of tweens, both walked once a frame in the
-// engine's late step. Entries are only marked ended while the lists are walked (a callback may schedule,
-// cancel or stop others) and are swept out at the end of the step, so a steady frame does not allocate.
+// The tween kit's service: the delayed calls in the engine's timer list, and one list of tweens walked once a
+// frame in the engine's late step. Tweens are only marked ended while the list is walked (a callback may
+// start or stop others) and are swept out at the end of the step, so a steady frame does not allocate.
 #include "kits/tween/tween.h"
 
 #include <algorithm>
@@ -128,31 +128,23 @@ CallId TweenService::delayed_call(double seconds, std::function<void()> callback
                                   CallTarget target) {
     if (!callback) return 0;
     if (refuse_duration("delayed_call", seconds)) return 0;
-    const CallId id = next_id();
-    calls_.push_back(
-        {id, now(real_time) + std::max(0.0, seconds), real_time, target, std::move(callback), true});
-    return id;
+    const auto base = real_time ? engine::TimeBase::Real : engine::TimeBase::Game;
+    const double due = now(real_time) + std::max(0.0, seconds);
+    Call call{std::move(callback), target};
+    return target.given() ? calls_.add_for(target.id(), base, due, std::move(call))
+                          : calls_.add(base, due, std::move(call));
 }
 
 bool TweenService::cancel_call(CallId id) {
-    if (id == 0) return false;
-    for (Call& c : calls_)
-        if (c.id == id && c.live) {
-            c.live = false;
-            c.callback = nullptr;  // let go of what it captured now
-            return true;
-        }
-    return false;
+    return calls_.cancel(id);  // lets go of what the callback captured at once
 }
 
 bool TweenService::has_call(CallId id) const {
-    if (id == 0) return false;
-    return std::any_of(calls_.begin(), calls_.end(), [id](const Call& c) { return c.id == id && c.live; });
+    return calls_.pending(id);
 }
 
 std::size_t TweenService::pending_call_count() const {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.live; }));
+    return calls_.size();
 }
 
 TweenService::Channel TweenService::channel_of(Property p) {
@@ -360,18 +352,13 @@ void TweenService::finish(Tween& t, bool complete) {
 }
 
 void TweenService::run_calls() {
-    // Calls scheduled by a running callback wait for the next step, so a zero delay cannot loop.
-    for (std::size_t i = 0, n = calls_.size(); i < n; ++i) {
-        Call& c = calls_[i];
-        if (!c.live || now(c.real_time) + kTimeSlack < c.due) continue;
-        c.live = false;
-        std::function<void()> callback = std::move(c.callback);
-        c.callback = nullptr;
-        if (!c.target.alive()) continue;
-        const engine::Component* owner = c.target.component();
-        engine::Engine::guarded("delayed call", owner, callback);
-    }
-    std::erase_if(calls_, [](const Call& c) { return !c.live; });
+    // Calls scheduled by a running callback wait for the next step, so a zero delay cannot loop; calls
+    // whose target is gone are dropped by the list.
+    auto fire = [](engine::TimerId, Call& c, void*) {
+        engine::Engine::guarded("delayed call", c.target.component(), c.callback);
+    };
+    calls_.fire_due(engine::TimeBase::Game, now(false) + kTimeSlack, fire);
+    calls_.fire_due(engine::TimeBase::Real, now(true) + kTimeSlack, fire);
 }
 
 void TweenService::step_tweens() {

@@ -11,8 +11,10 @@
 // Timing: everything advances in the engine's late-frame step (after the late per-frame calls), once a
 // frame. Game-time calls and tweens follow the scaled game clock; real-time ones ignore the time scale. A
 // call or tween never completes inside the call that made it: at the earliest in the next late step, so a
-// completion callback set right after making a tween is always in time. Each callback runs inside the
-// engine's exception boundary (Engine::guarded): a throw ends only that callback, with one error line.
+// completion callback set right after making a tween is always in time. Calls that come due in one step
+// run earliest first, the game-time ones before the real-time ones; calls not due cost a frame nothing. Each
+// callback runs inside the engine's exception boundary (Engine::guarded): a throw ends only that callback,
+// with one error line.
 //
 // What this module must not do: include game code, run callbacks off the main thread, or write a tween's
 // property after the tween has ended. Main thread only.
@@ -26,6 +28,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/timers.h"
 #include "engine/math/math.h"
 #include "engine/ui/ui.h"
 
@@ -65,6 +68,8 @@ class CallTarget {
     bool alive() const { return !given_ || engine::HandleTable::resolve(id_) != nullptr; }
     // The live component this target names, or nullptr (no target, absent, or a scene object).
     const engine::Component* component() const;
+    // The handle of the given target (none without one).
+    engine::HandleId id() const { return id_; }
 
   private:
     engine::HandleId id_;
@@ -166,12 +171,8 @@ class TweenService final : public engine::FrameService {
     enum class Property : uint8_t { Fill, Position, LocalPosition, Rotation, LocalRotation };
     enum class Channel : uint8_t { Fill, Position, Rotation };
     struct Call {
-        CallId id;
-        double due;  // on the clock named by real_time
-        bool real_time;
-        CallTarget target;
         std::function<void()> callback;
-        bool live;
+        CallTarget target;
     };
     struct Tween {
         uint64_t id;
@@ -197,7 +198,7 @@ class TweenService final : public engine::FrameService {
     void run_calls();
     void step_tweens();
 
-    std::vector<Call> calls_;
+    engine::TimerList<Call> calls_;  // target: the call's target, when it has one
     std::vector<Tween> tweens_;
 };
 

@@ -240,4 +240,56 @@ TEST_F(SequenceTest, TenThousandWaitingSequencesLeaveNothingBehindWhenTheirHosts
     EXPECT_EQ(engine_.running_sequence_count(), 0u);
 }
 
+// Sequences that become ready in one frame resume in the order they were started, whatever they waited for.
+class OrderHost : public Component {
+  public:
+    std::vector<int>* log = nullptr;
+    Sequence Timed(int n, double seconds) {
+        co_await wait_seconds(seconds);
+        log->push_back(n);
+    }
+    Sequence Real(int n, double seconds) {
+        co_await wait_real_seconds(seconds);
+        log->push_back(n);
+    }
+    Sequence Frame(int n) {
+        co_await next_frame();
+        co_await next_frame();
+        log->push_back(n);
+    }
+    Sequence When(int n, const bool* flag) {
+        co_await wait_until([flag] { return *flag; });
+        log->push_back(n);
+    }
+};
+
+TEST_F(SequenceTest, SequencesReadyInOneFrameResumeInStartOrder) {
+    std::vector<int> log;
+    bool go = false;
+    auto& h = create_object("Order").add_component<OrderHost>();
+    h.log = &log;
+    h.start_sequence(h.Timed(1, 0.02));
+    h.start_sequence(h.Frame(2));
+    h.start_sequence(h.Real(3, 0.01));
+    h.start_sequence(h.When(4, &go));
+    h.start_sequence(h.Timed(5, 0.01));  // due before 1, started after it
+    engine_.step(0.005);
+    EXPECT_TRUE(log.empty());
+    go = true;
+    engine_.step(0.02);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// A sequence stopped while it waits long leaves nothing behind that a later one could trip over.
+TEST_F(SequenceTest, StoppedLongWaitsLeaveLaterWaitsOnTime) {
+    std::vector<int> log;
+    auto& h = create_object("Order").add_component<OrderHost>();
+    h.log = &log;
+    for (int i = 0; i < 5000; ++i) h.stop_sequence(h.start_sequence(h.Timed(0, 1e6)));
+    h.start_sequence(h.Timed(7, 0.5));
+    engine_.run_seconds(1.0);
+    EXPECT_EQ(log, std::vector<int>{7});
+    EXPECT_EQ(engine_.running_sequence_count(), 0u);
+}
+
 }  // namespace
