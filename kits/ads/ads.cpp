@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "engine/ui/format.h"
+#include "engine/ui/ui.h"
 #include "kits/settings/settings_file.h"
 
 namespace kits::ads {
@@ -566,6 +567,7 @@ void AdService::begin_show(FullScreenAd& ad, std::function<void(const Reward&)> 
     ad.shown_ = true;
     showing_ = self;
     showing_reward_ = std::move(on_reward);
+    cover_screen(true);
     const ShowOutcome outcome = settings_.hold_shows ? ShowOutcome::Held : ad.answer_.show;
     const double duration = clean_delay(ad.answer_.show_duration);
     const double t = timers::real_now();
@@ -591,6 +593,7 @@ void AdService::end_show(FullScreenAd& ad, ShowOutcome outcome) {
     std::shared_ptr<FullScreenAd> self = std::move(showing_);
     auto on_reward = std::exchange(showing_reward_, {});
     showing_.reset();
+    cover_screen(false);
     if (outcome == ShowOutcome::WatchedToEnd && pays_reward(ad.format_) && on_reward)
         post_ad(self, [on_reward, reward = ad.answer_.reward](FullScreenAd&) { on_reward(reward); });
     post_ad(self, [](FullScreenAd& a) { a.full_screen_closed.invoke(); });
@@ -600,6 +603,23 @@ void AdService::ad_destroyed(FullScreenAd& ad) {
     if (showing_.get() != &ad) return;
     showing_.reset();
     showing_reward_ = {};
+    cover_screen(false);
+}
+
+void AdService::cover_screen(bool on) {
+    if (!on) {
+        if (engine::SceneObject* cover = cover_.get()) engine::destroy(*cover);
+        cover_.reset();
+        return;
+    }
+    if (cover_) return;
+    // Transparent: the front end draws the advertisement itself; this only takes the presses.
+    engine::Canvas& canvas = engine::ui::create_canvas("FullScreenAdCover", kCoverSortOrder);
+    engine::UiRect& shade = engine::ui::create_element("Cover", canvas.object());
+    shade.fill_parent();
+    shade.object().add_component<engine::Panel>().set_background({0, 0, 0, 0});
+    engine::keep_across_loads(canvas.object());
+    cover_ = canvas.object().ref();
 }
 
 std::optional<OnScreenAd> AdService::on_screen() const {

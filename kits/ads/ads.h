@@ -16,6 +16,9 @@
 //   - A destroyed advertisement ignores every call, records nothing more and delivers nothing more,
 //     including callbacks that were already posted.
 //   - Main thread only. Nothing here throws towards the caller except current() without an engine.
+//   - While a full-screen advertisement is on screen it covers the game, as on a phone: a cover canvas
+//     ("FullScreenAdCover", sort order kCoverSortOrder, kept across loads) lies over every canvas and
+//     takes every pointer hit, so no press reaches a button under it. It goes when the show ends.
 //
 // Answers come from Settings: read from <data>/ads-settings.txt when the service is made (defaults when
 // there is no data folder or no file), and changed by tests through the controller functions. Settings
@@ -411,6 +414,8 @@ class AdService final : public engine::FrameService {
   public:
     // The settings file's name in the data folder.
     static constexpr std::string_view kSettingsFile = "ads-settings.txt";
+    // Sort order of the cover over the game while a full-screen advertisement shows: above every canvas.
+    static constexpr int kCoverSortOrder = 30000;
 
     // Reads <data>/ads-settings.txt of the current engine (defaults without a data folder).
     AdService();
@@ -496,6 +501,8 @@ class AdService final : public engine::FrameService {
     void end_show(FullScreenAd& ad, ShowOutcome outcome);
     void ad_destroyed(FullScreenAd& ad);
     void finish_initialisation();
+    // Puts up or takes down the cover over the game (see the delivery rules).
+    void cover_screen(bool on);
 
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     Settings settings_;
@@ -516,6 +523,7 @@ class AdService final : public engine::FrameService {
     std::shared_ptr<FullScreenAd> showing_;  // kept alive while on screen
     std::function<void(const Reward&)> showing_reward_;
     OnScreenAd showing_info_;
+    engine::Ref<engine::SceneObject> cover_;  // while showing_
 };
 
 }  // namespace kits::ads

@@ -32,8 +32,10 @@ kits::analytics::AnalyticsService& kit() {
     return kits::analytics::AnalyticsService::current();
 }
 
-// Presses like a player: at the centre of the shown, reachable button.
+// Presses like a player: once any full-screen advertisement is over (steps of 0.25 s), at the centre of
+// the shown, reachable button.
 bool press(const std::string& name) {
+    testing_support::wait_out_advertisement(engine::Engine::current(), 0.25);
     for (const auto& b : engine::ui::visible_buttons())
         if (b.name == name && b.reachable) return engine::ui::press_button_at(b.rect.center());
     return false;

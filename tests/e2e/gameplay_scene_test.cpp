@@ -52,8 +52,10 @@ class GameplaySceneTest : public testing_support::GameplayTest {
             if (b.name == name) return b;
         return std::nullopt;
     }
-    // Presses like a player: at the centre of the button's rectangle on screen.
+    // Presses like a player: once any full-screen advertisement is over, at the centre of the button's
+    // rectangle on screen.
     bool press(const std::string& name) {
+        testing_support::wait_out_advertisement(e, kStep);
         auto b = shown_button(name);
         return b && engine::ui::press_button_at(b->rect.center());
     }
@@ -255,6 +257,7 @@ TEST_F(GameplaySceneTest, WhenTheTimeRunsOutTheFailedPanelOffersItsWaysOut) {
     controller().leveltimer = 0.1f;
     e.run_frames(2, kStep);
     EXPECT_TRUE(object("LevelFailedPanel").active_self());
+    testing_support::wait_out_advertisement(e, kStep);  // the failure's interstitial
     for (const char* name : {"Restart", "Home", "SkipLevel"}) {
         auto b = shown_button(name);
         ASSERT_TRUE(b) << name;
@@ -292,6 +295,7 @@ TEST_F(GameplaySceneTest, NoLevelToSetUpStillLeavesEveryWayOutReachable) {
         controller().leveltimer = 0.1f;
         e.run_frames(2, kStep);
         ASSERT_TRUE(object("LevelFailedPanel").active_self());
+        testing_support::wait_out_advertisement(e, kStep);  // the failure's interstitial
         for (const char* name : {"Restart", "Home", "SkipLevel"}) {
             auto b = shown_button(name);
             ASSERT_TRUE(b) << name;
@@ -307,6 +311,49 @@ TEST_F(GameplaySceneTest, NoLevelToSetUpStillLeavesEveryWayOutReachable) {
         EXPECT_NE(e.find_object("LoadingMarker"), nullptr);
         engine::Time::set_scale(1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// As on a phone, a full-screen advertisement covers the game: nothing under it can be pressed until it
+// ends, so Home pressed over the pause's interstitial cannot ask for another one.
+TEST_F(GameplaySceneTest, AFullScreenAdvertisementTakesEveryPressUntilItEnds) {
+    const auto requests = [] {
+        int n = 0;
+        for (const auto& l : engine::console::lines()) n += l.text == "showing ads interstitial ";
+        return n;
+    };
+    const auto covered = [&](std::initializer_list<const char*> names) {
+        ASSERT_TRUE(kits::ads::AdService::current().on_screen());
+        for (const char* name : names) {
+            auto b = shown_button(name);
+            ASSERT_TRUE(b) << name;
+            EXPECT_FALSE(b->reachable) << name;
+            EXPECT_FALSE(engine::ui::press_button_at(b->rect.center())) << name;
+        }
+    };
+    open(0, 0);
+    play_until_faded_in();
+    ASSERT_TRUE(press("PauseButton"));  // the pause asks for an interstitial
+    e.step(kStep);
+    covered({"Resume", "Home", "Restart"});
+    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(GameConstant::LoadedScene, "MainMenu") << "Home did not run";
+    ASSERT_TRUE(press("Resume"));  // once the advertisement is over
+    EXPECT_FALSE(object("LevelPausePanel").active_self());
+
+    e.run_seconds(2, kStep);         // the next interstitial loads
+    controller().leveltimer = 0.1f;  // the failure asks for one too
+    e.run_frames(2, kStep);
+    covered({"Restart", "Home", "SkipLevel"});
+    EXPECT_EQ(requests(), 2);
+    ASSERT_TRUE(press("Restart"));
+    EXPECT_EQ(GameConstant::LoadedScene, "Gameplay");
+    int errors = 0;
+    for (const auto& l : engine::console::lines()) errors += l.level == engine::console::Level::Error;
+    EXPECT_EQ(errors, 0);
 }
 
 }  // namespace

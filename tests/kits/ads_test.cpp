@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace ads = kits::ads;
@@ -447,6 +449,48 @@ TEST_F(AdServiceTest, ForgottenAdvertisementOnScreenStillCloses) {
     EXPECT_EQ(log->back(), "closed");
     engine_.step(kFrame);
     EXPECT_TRUE(weak.expired());
+}
+
+// A full-screen advertisement covers the game like on a phone: while it shows, a press anywhere reaches
+// nothing under it, across a scene load too; when it ends, closed, finished or destroyed, the game is back.
+TEST_F(AdServiceTest, AFullScreenAdvertisementCoversEveryButtonWhileItShows) {
+    engine_.register_scene("Other", [] {});
+    int presses = 0;
+    const auto make_button = [&presses] {
+        engine::Canvas& canvas = engine::ui::create_canvas("Game", 5);
+        engine::UiRect& r = engine::ui::create_element("Pause", canvas.object());
+        r.set_centered({0, 0}, {400, 200});
+        r.object().add_component<engine::Image>();
+        r.object().add_component<engine::Button>().add_listener([&presses] { ++presses; });
+    };
+    const engine::Vector2 centre{960, 540};
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<ads::FullScreenAd>&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"watched to the end", [this](auto&) { engine_.run_seconds(3.5); }},
+        {"closed by the player", [this](auto&) { service().finish_on_screen(ShowOutcome::ClosedEarly); }},
+        {"destroyed", [](auto& ad) { ad->destroy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_button();
+        EXPECT_TRUE(engine::ui::press_button_at(centre));
+        auto ad = loaded(Format::Interstitial);
+        show(ad);
+        EXPECT_FALSE(engine::ui::press_button_at(centre));
+        EXPECT_FALSE(engine::ui::visible_buttons().at(0).reachable);
+        ASSERT_TRUE(engine_.open_scene("Other"));  // still covered in the next scene
+        make_button();
+        EXPECT_FALSE(engine::ui::press_button_at(centre));
+        c.end(ad);
+        engine_.step(kFrame);
+        EXPECT_FALSE(service().on_screen());
+        EXPECT_TRUE(engine::ui::press_button_at(centre));
+        EXPECT_EQ(engine_.find_object("FullScreenAdCover"), nullptr);
+    }
+    EXPECT_EQ(presses, 6);
 }
 
 // --- Banners --------------------------------------------------------------------------------------------

@@ -7,12 +7,20 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "kits/ads/ads.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
 #include "scenes/gameplay_scene.h"
 #include "support/process_state.h"
 
 namespace testing_support {
+
+// A full-screen advertisement covers the game until it ends, as on a phone, so a player watches it out
+// before pressing anything: steps `e` by `step` until none is on screen, at most `patience` real seconds.
+inline void wait_out_advertisement(engine::Engine& e, double step, double patience = 20) {
+    for (double waited = 0; waited < patience && kits::ads::AdService::current().on_screen(); waited += step)
+        e.step(step);
+}
 
 class GameplayTest : public FreshProcessTest {
   protected:
