@@ -49,8 +49,13 @@ std::string help_text() {
            "Options:\n"
            "  --help             show this text and exit\n"
            "  --headless         run without a window on the virtual clock, printing the console\n"
-           "  --autopilot        let the game play itself (in the window or headless); headless, the run\n"
-           "                     ends with the level: exit 1 if it failed, 3 if the autopilot stalled\n"
+           "  --autopilot        let the game play itself (in the window or headless): from the splash the\n"
+           "                     whole campaign, Mission Mode then Building Mode, ending with a summary\n"
+           "                     and exit 1 if a level was not completed, an error line showed or it\n"
+           "                     stalled; with --scene one level, ending at its panel (headless: exit 1\n"
+           "                     if it failed, 3 if the autopilot stalled)\n"
+           "  --autopilot-levels N\n"
+           "                     with --autopilot from the splash: stop after the first N levels (1..20)\n"
            "  --window WxH       size of the window in pixels (default 1280x720)\n"
            "  --screenshot FILE  window: write the last frame as a PNG (needs --frames or --seconds)\n"
            "  --benchmark        window: print the frame times at the end (needs --frames or --seconds)\n"
@@ -84,6 +89,14 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--autopilot-levels") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!parse_number(v, n) || n < 1 || n > 20) {
+                r.error = "--autopilot-levels needs a whole number from 1 to 20, not \"" + v + "\"";
+                return r;
+            }
+            o.autopilot_levels = n;
         } else if (a == "--benchmark") {
             o.benchmark = true;
         } else if (a == "--window") {
@@ -156,7 +169,11 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (!o.screenshot.empty() && o.headless) {
+    if (o.autopilot_levels && !o.autopilot) {
+        r.error = "--autopilot-levels needs --autopilot";
+    } else if (o.autopilot_levels && !o.scene.empty()) {
+        r.error = "--autopilot-levels bounds the campaign from the splash (it cannot be used with --scene)";
+    } else if (!o.screenshot.empty() && o.headless) {
         r.error = "--screenshot needs the window (it cannot be used with --headless)";
     } else if (o.benchmark && o.headless) {
         r.error = "--benchmark measures the window (it cannot be used with --headless)";
@@ -164,6 +181,10 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         r.error = std::string(o.benchmark ? "--benchmark" : "--screenshot") + " needs --frames or --seconds";
     }
     return r;
+}
+
+bool plays_campaign(const Options& options, const std::string& first_scene) {
+    return options.autopilot && (options.scene.empty() || options.scene == first_scene);
 }
 
 }  // namespace app

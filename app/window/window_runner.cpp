@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/autopilot/autopilot.h"
+#include "app/autopilot/campaign.h"
 #include "app/window/window.h"
 #include "engine/core/paths.h"
 #include "engine/math/random.h"
@@ -75,11 +76,17 @@ int run_window(const Options& options, const SceneRegistration& register_scenes,
     if (register_scenes) register_scenes(e);
     window->attach(e);
     std::optional<autopilot::Autopilot> pilot;
-    if (options.autopilot)
+    std::optional<autopilot::Campaign> campaign;
+    if (plays_campaign(options, first_scene)) {
+        autopilot::CampaignOptions co;
+        if (options.autopilot_levels) co.levels = *options.autopilot_levels;
+        campaign.emplace(co);
+    } else if (options.autopilot) {
         pilot.emplace();
-    else
+    } else {
         // As on a phone: a full-screen advertisement stays up until the player closes it after its countdown.
         kits::ads::AdService::current().set_hold_shows(true);
+    }
     const std::string scene = options.scene.empty() ? first_scene : options.scene;
     if (!e.open_scene(scene)) return 2;
 
@@ -97,6 +104,11 @@ int run_window(const Options& options, const SceneRegistration& register_scenes,
         if (!window->pump_events()) break;
         // The autopilot plays until its level ends; the window then stays for the player to look at.
         if (pilot && !pilot->finished()) pilot->step(e);
+        if (campaign && !campaign->finished()) {
+            campaign->step(e);
+            // The summary shows at once; the window stays for the player to look at.
+            if (campaign->finished()) campaign->write_summary(e);
+        }
         if (options.fixed_frame_time)
             e.step(options.frame_seconds);
         else

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine::console {
 namespace {
@@ -15,6 +16,7 @@ struct State {
     std::size_t oldest = 0;  // index of the oldest line once the ring is full
     std::array<std::size_t, 3> counts{};
     bool echo = false;
+    Listener listener;
 };
 
 // Never destroyed: a line written by another static's destructor or a late thread must still be safe.
@@ -31,7 +33,10 @@ std::size_t slot(Level level) {
     return level == Level::Info ? 0 : level == Level::Warning ? 1 : 2;
 }
 
-void echo_line(Level level, std::string_view text) {
+}  // namespace
+
+void print(Level level, std::string_view text) {
+    if (!known(level)) level = Level::Error;
     std::FILE* out = level == Level::Error ? stderr : stdout;
     if (level == Level::Warning) std::fputs("[warning] ", out);
     if (level == Level::Error) std::fputs("[error] ", out);
@@ -39,6 +44,8 @@ void echo_line(Level level, std::string_view text) {
     std::fputc('\n', out);
     std::fflush(out);
 }
+
+namespace {
 
 template <typename Fn>
 void each_line(State& s, Fn&& fn) {
@@ -67,7 +74,14 @@ void write(Level level, std::string_view text) {
     } catch (...) {
         // Out of memory while logging: losing the captured copy beats taking the caller down.
     }
-    if (s.echo) echo_line(level, text);
+    if (s.echo) print(level, text);
+    if (s.listener) {
+        try {
+            s.listener(level, text);
+        } catch (...) {
+            // A listener that throws loses its line, never the writer's call.
+        }
+    }
 }
 
 void info(std::string_view text) {
@@ -101,6 +115,12 @@ void set_echo(bool on) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.echo = on;
+}
+
+void set_listener(Listener listener) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.listener = std::move(listener);
 }
 
 std::size_t count(Level level) {

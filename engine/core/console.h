@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,16 @@ void clear();
 // When on, each line is also printed as it is written: Info to stdout unprefixed, Warning to stdout as
 // "[warning] text", Error to stderr as "[error] text". Off by default.
 void set_echo(bool on);
+
+// Prints one line as the echo does, without capturing it. Takes no console lock, so a listener may call it;
+// callers on several threads order their own lines.
+void print(Level level, std::string_view text);
+
+// Called with every line as it is written, after it is captured and echoed, with the console's lock held:
+// it must be quick and must not write to the console. Runs on the writing thread. One listener at a time;
+// an empty function removes it. Lines dropped from the ring still reached the listener.
+using Listener = std::function<void(Level level, std::string_view text)>;
+void set_listener(Listener listener);
 
 // Number of captured lines of that level (0 for a level outside the enum).
 std::size_t count(Level level);

@@ -63,6 +63,12 @@ TEST(CommandLineTest, OptionsTable) {
         {{"--scene", ""}, false},
         {{"--window", " 800x600"}, false},
         {{"--window", "0x10x600"}, false},
+        {{"--headless", "--autopilot", "--autopilot-levels", "3"}, true},
+        {{"--headless", "--autopilot", "--autopilot-levels", "20"}, true},
+        {{"--headless", "--autopilot", "--autopilot-levels", "0"}, false},
+        {{"--headless", "--autopilot", "--autopilot-levels", "21"}, false},
+        {{"--headless", "--autopilot-levels", "3"}, false},
+        {{"--headless", "--autopilot", "--autopilot-levels", "3", "--scene", "GamePlay"}, false},
     };
     for (const auto& c : cases) {
         auto r = app::parse_command_line(c.args);
@@ -73,6 +79,16 @@ TEST(CommandLineTest, OptionsTable) {
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_EQ(*r.options.seed, 7u);
     EXPECT_FALSE(r.options.fixed_frame_time);
+
+    // The campaign is the autopilot from the first scene; --scene elsewhere keeps it to one level.
+    r = app::parse_command_line({"--autopilot", "--autopilot-levels", "4"});
+    EXPECT_EQ(*r.options.autopilot_levels, 4);
+    EXPECT_TRUE(app::plays_campaign(r.options, "Splash"));
+    EXPECT_TRUE(
+        app::plays_campaign(app::parse_command_line({"--autopilot", "--scene", "Splash"}).options, "Splash"));
+    EXPECT_FALSE(app::plays_campaign(app::parse_command_line({"--autopilot", "--scene", "GamePlay"}).options,
+                                     "Splash"));
+    EXPECT_FALSE(app::plays_campaign(app::parse_command_line({}).options, "Splash"));
 
     r = app::parse_command_line(
         {"--window", "800x600", "--screenshot", "s.png", "--frames", "2", "--frame-time", "0.05"});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace console = engine::console;
@@ -19,6 +21,7 @@ class ConsoleTest : public ::testing::Test {
         console::clear();
     }
     void TearDown() override {
+        console::set_listener(nullptr);
         console::set_echo(false);
         console::clear();
     }
@@ -178,6 +181,29 @@ TEST_F(ConsoleTest, EchoPrintsEachLineToItsStreamWithItsPrefix) {
     EXPECT_EQ(out, "truck 1 out\n[warning] smoke\n");
     EXPECT_EQ(err, "[error] no water\n");
     EXPECT_EQ(console::lines().size(), 5u);  // echo does not change what is captured
+}
+
+TEST_F(ConsoleTest, TheListenerHearsEveryLineEvenOnceTheRingDropsIt) {
+    std::vector<std::pair<Level, std::string>> heard;
+    console::set_listener([&](Level level, std::string_view text) { heard.emplace_back(level, text); });
+    console::warning("smoke");
+    console::write(static_cast<Level>(7), "stray");
+    for (std::size_t i = 0; i < console::kCapturedLines; ++i) console::info("x");
+    console::error("no water");
+    ASSERT_EQ(heard.size(), console::kCapturedLines + 3);
+    EXPECT_EQ(heard[0], (std::pair<Level, std::string>{Level::Warning, "smoke"}));
+    EXPECT_EQ(heard[1], (std::pair<Level, std::string>{Level::Error, "stray"}));
+    EXPECT_EQ(heard.back(), (std::pair<Level, std::string>{Level::Error, "no water"}));
+    EXPECT_FALSE(console::contains("smoke"));  // gone from the ring, but it was heard
+
+    // A throwing listener loses its line, not the writer's; an empty one is removed.
+    console::set_listener([](Level, std::string_view) { throw std::runtime_error("full"); });
+    console::info("still captured");
+    EXPECT_TRUE(console::contains("still captured"));
+    console::set_listener(nullptr);
+    const std::size_t before = heard.size();
+    console::info("unheard");
+    EXPECT_EQ(heard.size(), before);
 }
 
 }  // namespace
