@@ -79,6 +79,14 @@ std::optional<engine::Vector3> view_position() {
     return cam->transform().position();
 }
 
+// The in-level autopilot as it plays on its own: it stops at each level's end panel, where the campaign
+// takes over until the next level's scene opens.
+AutopilotOptions level_options(const CampaignOptions& campaign) {
+    AutopilotOptions o;
+    if (campaign.stall_seconds > 0) o.stall_seconds = campaign.stall_seconds;
+    return o;
+}
+
 }  // namespace
 
 // Every console line, folded into one hash in the order the transcript shows them; the first error line
@@ -181,7 +189,7 @@ struct Campaign::Look {
 Campaign::Campaign(CampaignOptions options)
     : options_(options),
       transcript_(std::make_shared<Transcript>(options.print_transcript)),
-      pilot_(AutopilotOptions{options.stall_seconds > 0 ? options.stall_seconds : 60, 0.15}) {
+      pilot_(level_options(options)) {
     if (!(options_.stall_seconds > 0)) options_.stall_seconds = 60;
     if (!(options_.look_interval >= 0)) options_.look_interval = 0.15;
     const int n = std::clamp(options_.levels, 1, kCampaignLevels);
