@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -119,6 +120,8 @@ std::size_t line_count() {
 class BuildingLevelScript : public testing_support::GameplayTest {
   protected:
     ~BuildingLevelScript() override {
+        // The scene goes after this fixture: its hooks must not note anything then.
+        *live_ = false;
         engine::AudioListener::reset();
         GameConstant::LoadedScene = "MainMenu";
         LevelBase::isCutsceneSkip = false;
@@ -154,8 +157,14 @@ class BuildingLevelScript : public testing_support::GameplayTest {
     void note(std::string what) { events.push_back({line_count(), frame_no, 1, std::move(what)}); }
     void hook(SceneObject& o, std::string on, std::string off) {
         auto& h = scenes::scene_hook(o);
-        if (!on.empty()) h.onEnable.subscribe([this, on] { note(on); });
-        if (!off.empty()) h.onDisable.subscribe([this, off] { note(off); });
+        if (!on.empty())
+            h.onEnable.subscribe([this, live = live_, on] {
+                if (*live) note(on);
+            });
+        if (!off.empty())
+            h.onDisable.subscribe([this, live = live_, off] {
+                if (*live) note(off);
+            });
     }
     std::string spawn_of(const SceneObject& rig) {
         const auto& p = level->Objectives.Positions;
@@ -168,16 +177,21 @@ class BuildingLevelScript : public testing_support::GameplayTest {
     void hook_everything() {
         PlayerBehaviourStatus& rigs = *PlayerBehaviourStatus::Instance;
         SceneObject& ff = *rigs._Thirdperson.Characters;
-        scenes::scene_hook(ff).onEnable.subscribe([this, &ff] { note("firefighter at " + spawn_of(ff)); });
+        scenes::scene_hook(ff).onEnable.subscribe([this, live = live_, &ff] {
+            if (*live) note("firefighter at " + spawn_of(ff));
+        });
         for (const auto& heli : rigs._helicopter.helicopter.items()) {
             SceneObject& h = *heli;
-            scenes::scene_hook(h).onEnable.subscribe([this, &h] { note("helicopter at " + spawn_of(h)); });
+            scenes::scene_hook(h).onEnable.subscribe([this, live = live_, &h] {
+                if (*live) note("helicopter at " + spawn_of(h));
+            });
         }
         hook(holder->Map.MapRender->object(), "minimap on", "minimap off");
         for (int k = 0; k < level->Objectives.Directions.size(); ++k)
             hook(level->Objectives.Directions[k]->object(), "marker " + std::to_string(k), "");
         SceneObject& close = *controller().Btn_Instruction;
-        scenes::scene_hook(close).onEnable.subscribe([this] {
+        scenes::scene_hook(close).onEnable.subscribe([this, live = live_] {
+            if (!*live) return;
             const std::string shown = controller().text_Intruction->text();
             const auto& texts = level->Objectives.Instruction;
             for (int k = 0; k < texts.size(); ++k)
@@ -275,6 +289,7 @@ class BuildingLevelScript : public testing_support::GameplayTest {
         return completed_at >= 0 && e.game_time() - completed_at >= seconds;
     }
 
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
     int level_number = 0;
     SceneObject* slot = nullptr;
     LevelBase* level = nullptr;
