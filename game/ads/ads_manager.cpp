@@ -142,10 +142,13 @@ engine::Sequence AdsManager::rewardedCanvasPopup(std::string message) {
 }
 
 engine::Sequence AdsManager::LoadRewardAds() {
+    const uint64_t request = _RewardedScript->request();
     engine::console::info("Load Rewarded Ads");
     ShowLoadingAdsPanel->set_active(true);
     // Fixed on purpose: neither cut short by an early fill nor stretched for a late one.
     co_await engine::wait_real_seconds(8);
+    // A newer request is still waiting: its own wait ends the panel and shows what was filled for it.
+    if (_RewardedScript->request() != request) co_return;
     ShowLoadingAdsPanel->set_active(false);
     _RewardedScript->ShowRewardedAds();
 }

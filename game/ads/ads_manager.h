@@ -132,7 +132,8 @@ class AdsManager : public engine::Component {
     // Run on whichever component starts it (this facade or a rewarded component); it always uses this
     // facade's popup and ends with one error line if the facade is gone by then.
     engine::Sequence rewardedCanvasPopup(std::string message);
-    // The loading panel for 8 s of real time, then the rewarded component's show attempt.
+    // The loading panel for 8 s of real time, then the rewarded component's show attempt; a wait whose
+    // request a newer one replaced ends without either, the newer wait does both.
     engine::Sequence LoadRewardAds();
 
   private:

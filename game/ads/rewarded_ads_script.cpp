@@ -37,6 +37,7 @@ engine::Sequence RewardedAdsScript::StartUp() {
 void RewardedAdsScript::LoadAds(RewardAction action, std::optional<std::string> message) {
     RewardedAction = std::move(action);
     textHolder = std::move(message);
+    ++request_;
     LoadRewardedAd();
 }
 
@@ -59,15 +60,15 @@ void RewardedAdsScript::LoadRewardedAd() {
 
 void RewardedAdsScript::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<RewardedAd> ad,
                                        std::optional<AdError> error) {
-    const bool latest = ticket == load_ticket_;
     if (error || !ad) {
         engine::console::error("Rewarded ad failed to load an ad with error : " +
                                (error ? error->to_string() : std::string()));
-        if (latest) _isAdsAvailable = false;
+        if (ticket == load_ticket_ && !rewardedAd) _isAdsAvailable = false;
         return;
     }
-    if (!latest) {
-        // Two requests overlapped: the older fill is released and never replaces the newer load.
+    if (rewardedAd) {
+        // Two requests overlapped and the other load filled first: one advertisement serves the
+        // waiting request, this one is released.
         ad->destroy();
         return;
     }
@@ -94,6 +95,7 @@ void RewardedAdsScript::RegisterEventHandlers(const std::shared_ptr<RewardedAd>&
 }
 
 void RewardedAdsScript::ShowRewardedAds() {
+    if (rewardedAd && rewardedAd->is_on_screen()) return;  // already serving the request
     if (_isAdsAvailable && rewardedAd) {
         rewardedAd->show([self = engine::Ref<RewardedAdsScript>(this)](const kits::ads::Reward&) {
             ads_support::on_live(self, "reward earned", [](RewardedAdsScript& c) { c.GetReward(); });

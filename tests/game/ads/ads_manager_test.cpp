@@ -1,7 +1,6 @@
 #include "game/ads/ads_manager.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include <functional>
 #include <optional>
@@ -494,21 +493,59 @@ TEST_F(AdvertisingTest, MissingSceneFieldEndsOnlyThatRequestWithOneErrorLine) {
 namespace ads_testing {
 namespace {
 
-TEST_F(AdvertisingTest, ReproTwoRequestsInARow) {
-    open_ready();
-    int first = 0, second = 0;
-    facade().ShowRewardedAds(
-        payer(), [&] { ++first; }, "first");
-    run(0.5);
-    facade().ShowRewardedAds(
-        payer(), [&] { ++second; }, "second");
-    for (int i = 0; i < 60; ++i) {
+// The second rewarded request comes while the first still loads. Whatever order the fills come in, one
+// advertisement is shown, once, for the newer request; the other fill is released; "No Ads Available"
+// only when nothing filled.
+TEST_F(AdvertisingTest, TwoRequestsInARowShowOneAdvertisementOnce) {
+    struct Case {
+        const char* name;
+        Answer first, second;
+        int shows;
+    };
+    const auto answer = [](double delay, bool fill = true) {
+        Answer a;
+        a.delay = delay;
+        a.fill = fill;
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"both fill quickly", answer(1), answer(1), 1},
+        {"the first fills, the second only after both waits", answer(3), answer(9), 1},
+        {"only the second fills", answer(1, false), answer(2), 1},
+        {"nothing fills", answer(1, false), answer(1, false), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        open_ready();
+        ads().queue_answer(Format::Rewarded, c.first);
+        ads().queue_answer(Format::Rewarded, c.second);
+        int first = 0, second = 0;
+        facade().ShowRewardedAds(
+            payer(), [&] { ++first; }, "first");
         run(0.5);
-        if (ads().on_screen()) std::cerr << e().real_time() << " on screen\n";
+        facade().ShowRewardedAds(
+            payer(), [&] { ++second; }, "second");
+        bool no_ads = false;
+        bool panel_gone_early = false;  // the newer request still waits until 8.5 s
+        for (double t = 0.5; t < 25; t += kFrame) {
+            run(kFrame);
+            no_ads = no_ads || (popup_shown() && popup_text() == "No Ads Available");
+            panel_gone_early = panel_gone_early || (t > 7.5 && t < 8.4 && !loading_shown());
+        }
+        EXPECT_FALSE(panel_gone_early);
+        EXPECT_EQ(count(RecordKind::Show, Format::Rewarded), static_cast<std::size_t>(c.shows));
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, c.shows);
+        EXPECT_EQ(no_ads, c.shows == 0);
+        EXPECT_FALSE(loading_shown());
+        for (const std::string& line : errors())
+            EXPECT_NE(line.find("failed to load"), std::string::npos) << "only a load may fail: " << line;
+        // Every fill is shown or released: nothing is held at the end but a shown one, forgotten.
+        const std::size_t fills = (c.first.fill ? 1 : 0) + (c.second.fill ? 1 : 0);
+        EXPECT_EQ(count(RecordKind::Destroy, Format::Rewarded) + c.shows, fills);
+        EXPECT_EQ(facade()._RewardedScript->rewardedAd, nullptr);
     }
-    for (auto& l : lines()) std::cerr << "L " << l << "\n";
-    std::cerr << first << " " << second << " shows " << count(RecordKind::Show, Format::Rewarded)
-              << " destroys " << count(RecordKind::Destroy, Format::Rewarded) << "\n";
 }
 
 }  // namespace
