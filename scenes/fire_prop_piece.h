@@ -3,8 +3,9 @@
 // switch.
 //
 // The volume is a trigger, so walkers and vehicles pass through it while the jet's ray, which counts
-// triggers on its mask, still hits it; putting the fire out disables that collider. The piece only builds;
-// the scene owns what it creates. Must not: add game behaviour (the jet and the levels drive the fire).
+// triggers on its mask, still hits it; putting the fire out disables that collider, and the flame goes out
+// with it (it comes back if the collider is switched on again). The piece only builds; the scene owns what
+// it creates. Must not: add game behaviour (the jet and the levels drive the fire).
 #pragma once
 
 #include "engine/core/object.h"

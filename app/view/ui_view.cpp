@@ -268,7 +268,10 @@ AdOverlayLayout ad_overlay_layout(const kits::ads::OnScreenAd& ad, double show_s
 std::vector<UiBox> banner_rects(const kits::ads::AdService& ads, Vector2 screen) {
     std::vector<UiBox> out;
     const bool portrait = ads.current_orientation() == kits::ads::Orientation::Portrait;
-    const float px_per_dp = screen.x / (portrait ? 412.0f : 732.0f);
+    // The phone's 732 x 412 dp fitted into the window as the canvas fits its reference: a banner covers
+    // the same part of the canvas whatever the window's shape.
+    const Vector2 dp = portrait ? Vector2{412, 732} : Vector2{732, 412};
+    const float px_per_dp = std::min(screen.x / dp.x, screen.y / dp.y);
     for (const kits::ads::VisibleBanner& b : ads.visible_banners()) {
         const float w = b.size.full_width() ? screen.x : std::min(screen.x, float(b.size.width) * px_per_dp);
         const float h = std::min(screen.y, float(b.size.height) * px_per_dp);

@@ -64,7 +64,7 @@ AdOverlayLayout ad_overlay_layout(const kits::ads::OnScreenAd& ad, double show_s
                                   engine::Vector2 screen);
 
 // Screen rectangles of the visible banners, oldest first (sizes are device-independent pixels of a
-// 732 x 412 landscape screen, scaled to this one).
+// 732 x 412 landscape screen fitted into this one as the canvas fits its 1920 x 1080 reference).
 std::vector<engine::UiBox> banner_rects(const kits::ads::AdService& ads, engine::Vector2 screen);
 
 // Fills `out` for the current engine's UI, back to front, at real time `now` on a screen of `screen` pixels.

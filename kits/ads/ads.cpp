@@ -208,7 +208,10 @@ AdSize AdSize::anchored_adaptive(int width, Orientation orientation) {
     const int w = width < 1 ? kFullWidth : width;
     const bool landscape = orientation == Orientation::Landscape;
     const int basis = w == kFullWidth ? (landscape ? 732 : 412) : w;
-    const int height = std::clamp(basis / 10, landscape ? 32 : 50, 90);
+    // Never more than 15% of the screen's height (or 90 dp), never less than 50 dp.
+    const int screen_height = landscape ? 412 : 732;
+    const int highest = std::max(50, std::min(90, screen_height * 15 / 100));
+    const int height = std::clamp(basis / 10, 50, highest);
     return {w, height, Kind::AnchoredAdaptive, orientation};
 }
 

@@ -158,8 +158,8 @@ struct AdSize {
     static AdSize banner();            // 320 x 50
     static AdSize medium_rectangle();  // 300 x 250
     // An anchored adaptive size: `width` in dp (values below 1 other than kFullWidth read as kFullWidth);
-    // height = width / 10 clamped to [32, 90] in landscape and [50, 90] in portrait, worked out for a
-    // 732 x 412 dp screen when the width is the full width.
+    // height = width / 10, at least 50 and at most the smaller of 90 and 15% of the screen's height (61 in
+    // landscape), worked out for a 732 x 412 dp screen (its width when the width is the full width).
     static AdSize anchored_adaptive(int width, Orientation orientation);
     // The same for the service's current orientation (landscape when no engine exists).
     static AdSize current_orientation_anchored_adaptive(int width);

@@ -61,9 +61,10 @@ void build_mission_level_1(LevelContext& ctx) {
     add_objective(
         o, add_marker(ctx, "Marker_0_Truck", kTruckDoor, MarkerRole::OnFoot, {}, {station_truck.ref()}),
         "Walk to the fire truck in the station yard.");
-    add_objective(o,
-                  add_marker(ctx, "Marker_1_Bakery", kStopAtBakery, MarkerRole::Truck, {bakery_truck.ref()}),
-                  "Drive to the bakery fire on Main Street.");
+    engine::Ref<ReachMe> to_fire =
+        add_marker(ctx, "Marker_1_Bakery", kStopAtBakery, MarkerRole::Truck, {bakery_truck.ref()});
+    add_objective(o, to_fire, "Drive to the bakery fire on Main Street.");
+    add_truck_leg(ctx, to_fire, {{-88, 0, -120}, {0, 0, -120}, {0, 0, 0}, {40, 0, 0}});
     add_objective(o,
                   add_marker(ctx, "Marker_2_Hydrant", kHoseReel, MarkerRole::OnFoot, {hose->object().ref()}),
                   "Walk to the hydrant and take the hose.");
@@ -73,8 +74,9 @@ void build_mission_level_1(LevelContext& ctx) {
         o,
         add_marker(ctx, "Marker_4_BackToTruck", kBackToTruck, MarkerRole::OnFoot, {}, {bakery_truck.ref()}),
         "The fire is out. Walk back to your truck.");
-    add_objective(o, add_marker(ctx, "Marker_5_Station", kStation.return_point, MarkerRole::Truck),
-                  "Drive the truck back to the fire station.");
+    engine::Ref<ReachMe> home = add_marker(ctx, "Marker_5_Station", kStation.return_point, MarkerRole::Truck);
+    add_objective(o, home, "Drive the truck back to the fire station.");
+    add_truck_leg(ctx, home, {{64, 0, 0}, {120, 0, 0}, {120, 0, -120}, {6, 0, -120}});
 
     // The opening: over the station, along the route and down to the burning bakery, with the siren on and
     // smoke rising over the town once the call is out.

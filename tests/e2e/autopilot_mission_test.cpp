@@ -13,6 +13,7 @@
 #include "game/core/game_constant.h"
 #include "game/world/v_third_person_input.h"
 #include "support/gameplay_fixture.h"
+#include "support/mission_levels.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ TEST_F(AutopilotMission, PlaysLevelOneFromItsCutSceneToTheCompletedPanel) {
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.mode, 0);
     EXPECT_EQ(r.level, 1);
-    EXPECT_EQ(r.coins_earned, 1000);
+    EXPECT_GT(testing_support::coins_taken(), 0) << "coins lie along the truck's way";
+    EXPECT_EQ(r.coins_earned, 1000 + 100 * testing_support::coins_taken())
+        << "the completion's 1000 and 100 a coin";
     EXPECT_LT(r.game_seconds, 300);
     EXPECT_TRUE(engine::ui::is_text_visible("Level Completed"));
     EXPECT_TRUE(engine::console::contains(app::autopilot::summary_line(r)));

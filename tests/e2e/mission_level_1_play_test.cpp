@@ -23,6 +23,7 @@
 #include "kits/vehicle/vehicle.h"
 #include "scenes/levels/town.h"
 #include "support/gameplay_fixture.h"
+#include "support/mission_levels.h"
 
 using engine::SceneObject;
 using engine::Vector2;
@@ -249,7 +250,8 @@ TEST_F(MissionLevel1PlayTest, APlayerFinishesItFromTheCutsceneToTheCompletedPane
     // five minutes for him.
     EXPECT_GE(total, 90.0);
     EXPECT_LE(total, 300.0);
-    EXPECT_EQ(e.store().get(GameConstant::Coin), 1000);
+    EXPECT_GT(testing_support::coins_taken(), 0) << "coins lie along both truck legs";
+    EXPECT_EQ(e.store().get(GameConstant::Coin), 1000 + 100 * testing_support::coins_taken());
     EXPECT_EQ(engine::console::count(engine::console::Level::Error), 0u);
 }
 

@@ -26,14 +26,6 @@ class MissionLevelPlay : public testing_support::GameplayTest, public ::testing:
         GameConstant::LoadedScene = "MainMenu";
         vThirdPersonInput::canMove = true;
     }
-
-    // Coins standing in the chosen level that a truck has picked up (they go off when taken).
-    int coins_taken() {
-        int n = 0;
-        for (const auto& o : e.active_scene().objects())
-            if (o->name() == "Coin" && o->transform().parent() && !o->active_self()) ++n;
-        return n;
-    }
 };
 
 TEST_P(MissionLevelPlay, TheAutopilotPlaysItFromItsStartToTheCompletedPanel) {
@@ -57,12 +49,13 @@ TEST_P(MissionLevelPlay, TheAutopilotPlaysItFromItsStartToTheCompletedPanel) {
     EXPECT_EQ(r.level, index + 1);
     EXPECT_TRUE(engine::ui::is_text_visible("Level Completed"));
     EXPECT_EQ(testing_support::framework_lines_written(), testing_support::mission_level_lines(index));
-    EXPECT_EQ(r.coins_earned, 1000 + 100 * coins_taken()) << "the completion's 1000 and 100 a coin";
+    EXPECT_EQ(r.coins_earned, 1000 + 100 * testing_support::coins_taken())
+        << "the completion's 1000 and 100 a coin";
     EXPECT_EQ(e.store().get(GameConstant::UnlockedLevels), index + 1);
     for (const auto& line : engine::console::lines())
         EXPECT_NE(line.level, engine::console::Level::Error) << line.text;
     std::printf("[ level %d ] completed by the autopilot in %.1f s of game time, %d coins picked up\n",
-                index + 1, r.game_seconds, coins_taken());
+                index + 1, r.game_seconds, testing_support::coins_taken());
 }
 
 INSTANTIATE_TEST_SUITE_P(MissionMode, MissionLevelPlay, ::testing::Range(0, 10),

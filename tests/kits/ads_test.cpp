@@ -585,10 +585,19 @@ TEST_F(AdServiceTest, SizesAndTextFormsAreWhatTheFacadeLogs) {
     EXPECT_EQ(adaptive.kind, ads::AdSize::Kind::AnchoredAdaptive);
     EXPECT_TRUE(adaptive.full_width());
     EXPECT_EQ(adaptive.orientation, ads::Orientation::Landscape);
-    EXPECT_GE(adaptive.height, 32);
-    EXPECT_LE(adaptive.height, 90);
-    EXPECT_EQ(ads::AdSize::anchored_adaptive(2000, ads::Orientation::Portrait).height, 90);
-    EXPECT_EQ(ads::AdSize::anchored_adaptive(320, ads::Orientation::Portrait).height, 50);
+    // At least 50 dp, at most 90 dp or 15% of the screen's height (412 dp in landscape, 732 in portrait).
+    struct Case {
+        int width;
+        ads::Orientation orientation;
+        int height;
+    };
+    for (const Case& c :
+         {Case{ads::AdSize::kFullWidth, ads::Orientation::Landscape, 61},
+          Case{400, ads::Orientation::Landscape, 50}, Case{2000, ads::Orientation::Landscape, 61},
+          Case{ads::AdSize::kFullWidth, ads::Orientation::Portrait, 50},
+          Case{700, ads::Orientation::Portrait, 70}, Case{2000, ads::Orientation::Portrait, 90}})
+        EXPECT_EQ(ads::AdSize::anchored_adaptive(c.width, c.orientation).height, c.height) << c.width;
+    EXPECT_EQ(adaptive.height, 61) << "a phone held sideways";
 
     ads::AdError inner{2, "socket closed"};
     ads::AdError outer{3, "No fill.", "kits.ads", std::make_shared<ads::AdError>(inner)};

@@ -60,6 +60,41 @@ TEST_F(FirePieceTest, AFireIsATriggerOnTheFireLayerWithAVisibleFlame) {
     }
 }
 
+// The water jet puts a fire out by switching its volume off: the flame goes out on the next frame, and a
+// volume switched on again lights it. Only the changes act: a level may switch the flame itself.
+TEST_F(FirePieceTest, TheFlameFollowsTheFiresVolume) {
+    SceneObject* fire = nullptr;
+    engine_.register_scene("Fires", [&] { fire = &scenes::build_fire({0, 0, 5}); });
+    ASSERT_TRUE(engine_.open_scene("Fires"));
+    engine_.step(1.0 / 60);
+    ASSERT_TRUE(fire);
+    engine::Collider& volume = *fire->get_component<engine::Collider>();
+    SceneObject& flame = fire->transform().find("Flame")->object();
+    ASSERT_TRUE(flame.active_self());
+
+    volume.set_enabled(false);
+    engine_.step(1.0 / 60);
+    EXPECT_FALSE(flame.active_self()) << "put out";
+    volume.set_enabled(true);
+    engine_.step(1.0 / 60);
+    EXPECT_TRUE(flame.active_self()) << "lit again";
+
+    // A level's own switch holds while the volume stays as it is.
+    flame.set_active(false);
+    engine_.run_frames(5);
+    EXPECT_FALSE(flame.active_self());
+    flame.set_active(true);
+
+    // Put out while the fire is switched off: it comes back on without its flame.
+    fire->set_active(false);
+    volume.set_enabled(false);
+    engine_.step(1.0 / 60);
+    fire->set_active(true);
+    engine_.step(1.0 / 60);
+    EXPECT_FALSE(flame.active_self());
+    EXPECT_TRUE(errors().empty());
+}
+
 // A firefighter rig as the rig builder leaves it: body, collider, the kit's motor, and the kit's orbit camera
 // as the main camera, on flat ground, with a fire 5 m ahead.
 class EquipmentTest : public testing_support::EngineTest {
@@ -158,6 +193,7 @@ TEST_F(EquipmentTest, SprayingPutsTheFireAheadOutAndTurningAwayStopsTheJet) {
         << "60 ticks of 50 / 30 stay at or under 100; the 61st passes it";
     engine_.run_seconds(0.25, 1.0 / 30);
     EXPECT_FALSE(fire_->get_component<engine::Collider>()->enabled());
+    EXPECT_FALSE(fire_->transform().find("Flame")->object().active_self()) << "the flame is out too";
     EXPECT_FALSE(kit_.progress_bar->object().active_self());
 
     fire_->get_component<engine::Collider>()->set_enabled(true);

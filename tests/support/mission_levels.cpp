@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 namespace testing_support {
 
@@ -75,6 +76,13 @@ std::vector<std::string> framework_lines_written() {
         if (line.level == engine::console::Level::Info && kFramework.count(line.text))
             out.push_back(line.text);
     return out;
+}
+
+int coins_taken() {
+    int n = 0;
+    for (const auto& o : engine::Engine::current().active_scene().objects())
+        if (o->name() == "Coin" && o->transform().parent() && !o->active_self()) ++n;
+    return n;
 }
 
 }  // namespace testing_support

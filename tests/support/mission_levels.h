@@ -15,4 +15,8 @@ std::vector<std::string> mission_level_lines(int index, bool opening_skipped = f
 // The console's lines that are framework or level lines (exact texts), in the order they were written.
 std::vector<std::string> framework_lines_written();
 
+// Coins standing in the active scene's levels that a truck has picked up (each goes off when taken and
+// pays 100).
+int coins_taken();
+
 }  // namespace testing_support

@@ -210,12 +210,42 @@ TEST_F(PointerRouterTest, ABannerTakesThePressesOnItsStrip) {
     ASSERT_EQ(strips.size(), 1u);
     EXPECT_NEAR(strips[0].center().x, 960, 0.5f);
     EXPECT_NEAR(strips[0].center().y, 540, 0.5f);
-    EXPECT_NEAR(strips[0].width, 320 * 1920 / 732.0f, 0.5f);
+    EXPECT_NEAR(strips[0].width, 320 * 1080 / 412.0f, 0.5f);
     EXPECT_EQ(tap(centre), T::Banner);
     EXPECT_EQ(presses, 0);
     banner->destroy();
     EXPECT_EQ(tap(centre), T::Canvas);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(PointerRouterTest, BannersCoverTheSamePartOfTheCanvasOnEveryWindowShape) {
+    auto top =
+        kits::ads::BannerView::create("top",
+                                      kits::ads::AdSize::anchored_adaptive(kits::ads::AdSize::kFullWidth,
+                                                                           kits::ads::Orientation::Landscape),
+                                      kits::ads::AdPosition::Top);
+    auto rect = kits::ads::BannerView::create("mrec", kits::ads::AdSize::medium_rectangle(),
+                                              kits::ads::AdPosition::BottomLeft);
+    engine_.run_frames(2);
+    // A canvas unit is 1080/412 dp-pixels on the reference screen: 61 dp high, 300 x 250 dp.
+    const float unit = 1080.0f / 412.0f;
+    for (const engine::Vector2 screen : {engine::Vector2{1920, 1080}, engine::Vector2{1280, 720},
+                                         engine::Vector2{2400, 1080}, engine::Vector2{1440, 1080}}) {
+        const float scale = std::min(screen.x / 1920, screen.y / 1080);
+        const auto strips = app::view::banner_rects(kits::ads::AdService::current(), screen);
+        ASSERT_EQ(strips.size(), 2u);
+        const engine::UiBox& t = strips[0];
+        EXPECT_EQ(t.width, screen.x) << screen.x << "x" << screen.y;
+        EXPECT_NEAR(t.height / scale, 61 * unit, 1) << screen.x << "x" << screen.y;
+        EXPECT_NEAR(t.y + t.height, screen.y, 0.01f);
+        const engine::UiBox& m = strips[1];
+        EXPECT_NEAR(m.width / scale, 300 * unit, 1) << screen.x << "x" << screen.y;
+        EXPECT_NEAR(m.height / scale, 250 * unit, 1) << screen.x << "x" << screen.y;
+        EXPECT_EQ(m.x, 0);
+        EXPECT_EQ(m.y, 0);
+    }
+    top->destroy();
+    rect->destroy();
 }
 
 }  // namespace
