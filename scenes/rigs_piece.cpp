@@ -26,8 +26,6 @@ using engine::Vector2;
 using engine::Vector3;
 namespace touch = kits::touch;
 
-const Color kControlFace = Color::from_rgba8(255, 255, 255, 150);
-
 // --- World pieces ------------------------------------------------------------------------------------
 
 SceneObject& rig_camera(const std::string& name, Vector3 position) {
@@ -35,21 +33,6 @@ SceneObject& rig_camera(const std::string& name, Vector3 position) {
     o.set_tag("MainCamera");
     o.add_component<engine::Camera>();
     return o;
-}
-
-// --- Controls ----------------------------------------------------------------------------------------
-
-SceneObject& control_set(const std::string& name, SceneObject& canvas) {
-    engine::UiRect& r = engine::ui::create_element(name, canvas);
-    r.fill_parent();
-    return r.object();
-}
-
-SceneObject& control(const std::string& name, SceneObject& set, Vector2 center, Vector2 size, Vector2 anchor,
-                     const std::string& sprite) {
-    engine::UiRect& r = element(name, set, center, size, anchor);
-    r.object().add_component<engine::Image>(sprite).set_color(kControlFace);
-    return r.object();
 }
 
 // --- The three rigs ----------------------------------------------------------------------------------
@@ -77,17 +60,17 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
     orbit.obstacles = engine::layer_mask({"Default", "Building", "Prop"});
     motor.camera = cam.transform();
 
-    SceneObject& ui = control_set("FirefighterControls", canvas);
+    SceneObject& ui = touch::control_set(canvas, "FirefighterControls");
     // The look pad covers the right of the screen below the top bar; the other controls lie on it.
     engine::UiRect& pad_rect = engine::ui::create_element("LookPad", ui);
     pad_rect.set_anchor_min({0.5f, 0});
     pad_rect.set_anchor_max({1, 0.82f});
     auto& pad = pad_rect.object().add_component<touch::TouchPad>();
-    auto& stick = control("Joystick", ui, {260, 260}, {320, 320}, kBottomLeft, "joystick")
+    auto& stick = touch::control(ui, "Joystick", {260, 260}, {320, 320}, kBottomLeft, "joystick")
                       .add_component<touch::Joystick>();
-    auto& right = control("Btn_cc_rotate_R", ui, {-170, 200}, {170, 170}, kBottomRight, "rotate_right")
+    auto& right = touch::control(ui, "Btn_cc_rotate_R", {-170, 200}, {170, 170}, kBottomRight, "rotate_right")
                       .add_component<touch::HoldButton>(kRotateRightKey);
-    auto& left = control("Btn_cc_rotate_E", ui, {-390, 200}, {170, 170}, kBottomRight, "rotate_left")
+    auto& left = touch::control(ui, "Btn_cc_rotate_E", {-390, 200}, {170, 170}, kBottomRight, "rotate_left")
                      .add_component<touch::HoldButton>(kRotateLeftKey);
     right.object().set_active(false);
     left.object().set_active(false);
@@ -151,7 +134,7 @@ HeliRotorController& rotor(const std::string& name, Vector3 at, Vector3 blade, V
 
 UIPointerHandler& heli_button(const std::string& name, const std::string& label, SceneObject& set,
                               Vector2 center, Vector2 anchor) {
-    SceneObject& b = control(name, set, center, {180, 180}, anchor, name);
+    SceneObject& b = touch::control(set, name, center, {180, 180}, anchor, name);
     text("Label", b, label, {0, 0}, {170, 80}, 40);
     return b.add_component<UIPointerHandler>();
 }
@@ -213,7 +196,7 @@ void build_helicopter(RigPieces& out, SceneObject& canvas) {
     view.transform().set_local_euler_angles({14, 0, 0});
     out.helicopter_camera = cam.ref();
 
-    SceneObject& ui = control_set("HelicopterControls", canvas);
+    SceneObject& ui = touch::control_set(canvas, "HelicopterControls");
     out.helicopter_buttons.resize(kHelicopterButtonCount);
     out.helicopter_buttons[kLiftUp] = heli_button("Btn_Heli_Up", "UP", ui, {-160, 360}, kBottomRight);
     out.helicopter_buttons[kLiftDown] = heli_button("Btn_Heli_Down", "DOWN", ui, {-160, 140}, kBottomRight);

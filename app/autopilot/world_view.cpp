@@ -11,6 +11,8 @@ namespace app::autopilot {
 
 namespace {
 
+using engine::finite;
+
 using engine::Vector2;
 using engine::Vector3;
 
@@ -27,10 +29,6 @@ Vector3 box_size(const engine::Shape& s) {
         default:
             return s.size;
     }
-}
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 bool below(const engine::SceneObject& o, const engine::SceneObject* root) {

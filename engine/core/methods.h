@@ -2,7 +2,7 @@
 //
 // Delayed and repeating calls by name, sequences started by name and buttons bound in a scene all name
 // a method of a component class. Each class that offers such methods declares its table with
-// ENGINE_METHODS(Self, Base) in its body and fills it with ENGINE_METHOD_TABLE(Self, Base) in its source;
+// ENGINE_METHODS(Self, Base) in its body and fills it with ENGINE_METHOD_TABLE(Self) in its source;
 // a lookup walks from the class to its bases. Tables are built once, on first use, and never change.
 #pragma once
 

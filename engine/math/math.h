@@ -7,6 +7,8 @@
 // non-finite vectors and quaternions) fall back to the documented safe value instead of producing NaN.
 #pragma once
 
+#include <cmath>
+
 #include <iosfwd>
 
 namespace engine {
@@ -194,6 +196,17 @@ struct Quaternion {
     // Exact componentwise comparison (q and -q are the same rotation but compare unequal).
     bool operator==(const Quaternion&) const = default;
 };
+
+// True when no component is NaN or infinite.
+inline bool finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // "(x, y)" / "(x, y, z)" / "(x, y, z, w)" for logs and test failure messages.
 std::ostream& operator<<(std::ostream& os, Vector2 v);

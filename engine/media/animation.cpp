@@ -192,14 +192,6 @@ void Director::on_frame() {
     advance_to(t);
 }
 
-namespace {
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
-
 void Director::set_path(Ref<Transform> target, std::vector<PathKey> keys) {
     for (const PathKey& k : keys) {
         if (!std::isfinite(k.at) || !finite(k.position) || !finite(k.look_at)) {

@@ -16,14 +16,6 @@ namespace {
 constexpr double kScreenLimit = 1e9;  // pixels; keeps far-off and grazing points finite
 constexpr int kMaxSubMeshes = 1024;
 
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(Quaternion q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 double hold(double v) {
     return std::clamp(v, -kScreenLimit, kScreenLimit);
 }

@@ -49,9 +49,6 @@ constexpr uint32_t kMaxSerial = 0x7fffffffu;  // serials stay below bit 31: pair
 enum Where : uint8_t { kNowhere, kLoose, kFixed };
 enum PairKind : uint8_t { kTriggerPair, kContactPair };
 
-inline bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 inline bool nonzero(Vector3 v) {
     return v.x != 0 || v.y != 0 || v.z != 0;
 }

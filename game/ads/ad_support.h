@@ -8,10 +8,14 @@
 // boundary), or build requests with any extra beyond the single privacy string.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -64,6 +68,61 @@ void on_live(const engine::Ref<C>& ref, const char* what, F&& f) {
     C* c = ref.get();
     if (!c) return;
     engine::Engine::guarded(what, c, [&] { f(*c); });
+}
+
+// --- The load steps the four full-screen formats share
+// ------------------------------------------------------
+//
+// A load first destroys the advertisement the component still holds (destroy_held), then goes out with a
+// fresh ticket (send_load); the kit's answer reaches the component only while it lives (a fill for a
+// component that is gone is destroyed at once) and is sorted by accept_load.
+
+// Destroys and forgets the advertisement `held`, if any.
+template <class Ad>
+void destroy_held(std::shared_ptr<Ad>& held) {
+    if (!held) return;
+    held->destroy();
+    held.reset();
+}
+
+// Sends one load with the next ticket of `tickets`: send(request, callback) calls the kit's load, and the
+// callback hands the answer to (owner.*answer)(ticket, ad, error), named `what`, while the owner lives.
+template <class Ad, class Owner, class Send>
+void send_load(Owner& owner, uint64_t& tickets, const char* what,
+               void (Owner::*answer)(uint64_t, std::shared_ptr<Ad>, std::optional<kits::ads::AdError>),
+               Send&& send) {
+    const uint64_t ticket = ++tickets;
+    send(build_request(), [self = engine::Ref<Owner>(&owner), ticket, what, answer](
+                              std::shared_ptr<Ad> ad, std::optional<kits::ads::AdError> error) {
+        // Nobody is left to hold it: release it rather than leave it to the kit.
+        if (!self && ad) ad->destroy();
+        on_live(self, what, [&](Owner& c) { (c.*answer)(ticket, std::move(ad), std::move(error)); });
+    });
+}
+
+enum class LoadAnswer {
+    Failed,  // an error or no advertisement: the error line was written
+    Stale,   // not to be kept (a newer load is under way, say): this fill was destroyed
+    Loaded,  // kept in `held`, the loaded line written; the caller registers its handlers
+};
+
+// Sorts a load's answer. `keep`: a fill may be kept (for most formats: its ticket is the newest one sent).
+// `failed_line` and `loaded_line` are followed by the kit's error text and response text.
+template <class Ad>
+LoadAnswer accept_load(bool keep, const std::shared_ptr<Ad>& ad,
+                       const std::optional<kits::ads::AdError>& error, std::string_view failed_line,
+                       std::string_view loaded_line, std::shared_ptr<Ad>& held) {
+    if (error || !ad) {
+        engine::console::error(std::string(failed_line) + (error ? error->to_string() : std::string()));
+        return LoadAnswer::Failed;
+    }
+    if (!keep) {
+        ad->destroy();
+        return LoadAnswer::Stale;
+    }
+    engine::console::info(std::string(loaded_line) + ad->response_info().to_string());
+    held = ad;
+    return LoadAnswer::Loaded;
 }
 
 // The console texts of one full-screen format's events (see the format components).

@@ -37,20 +37,13 @@ engine::Sequence AppOpen::StartUp() {
 }
 
 void AppOpen::LoadAppOpenAd() {
-    if (appOpenAd) {
-        appOpenAd->destroy();
-        appOpenAd.reset();
-    }
+    ads_support::destroy_held(appOpenAd);
     engine::console::info("Loading the app open ad.");
-    const uint64_t ticket = ++load_ticket_;
-    AppOpenAd::load(_adUnitId, kits::ads::Orientation::Landscape, ads_support::build_request(),
-                    [self = engine::Ref<AppOpen>(this), ticket](std::shared_ptr<AppOpenAd> ad,
-                                                                std::optional<AdError> error) {
-                        if (!self && ad) ad->destroy();
-                        ads_support::on_live(self, "app open load", [&](AppOpen& c) {
-                            c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
-                        });
-                    });
+    ads_support::send_load(*this, load_ticket_, "app open load", &AppOpen::OnAdLoadAnswer,
+                           [this](kits::ads::AdRequest request, auto answer) {
+                               AppOpenAd::load(_adUnitId, kits::ads::Orientation::Landscape,
+                                               std::move(request), std::move(answer));
+                           });
 }
 
 void AppOpen::OnLoadAds() {
@@ -58,18 +51,10 @@ void AppOpen::OnLoadAds() {
 }
 
 void AppOpen::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
-    if (error || !ad) {
-        engine::console::error("app open ad failed to load an ad with error : " +
-                               (error ? error->to_string() : std::string()));
-        return;
-    }
-    if (ticket != load_ticket_) {
-        ad->destroy();  // a newer load is under way; this one must not replace it
-        return;
-    }
-    engine::console::info("App open ad loaded with response : " + ad->response_info().to_string());
-    appOpenAd = ad;
-    RegisterEventHandlers(ad);
+    if (ads_support::accept_load(
+            ticket == load_ticket_, ad, error, "app open ad failed to load an ad with error : ",
+            "App open ad loaded with response : ", appOpenAd) == ads_support::LoadAnswer::Loaded)
+        RegisterEventHandlers(ad);
 }
 
 void AppOpen::RegisterEventHandlers(const std::shared_ptr<AppOpenAd>& ad) {

@@ -38,39 +38,29 @@ engine::Sequence InterstitalScript::StartUp() {
 }
 
 void InterstitalScript::LoadAd() {
-    if (interstitialAd) {
-        interstitialAd->destroy();
-        interstitialAd.reset();
-    }
+    ads_support::destroy_held(interstitialAd);
     engine::console::info("load interstitial ads");
-    const uint64_t ticket = ++load_ticket_;
-    InterstitialAd::load(_adUnitId, ads_support::build_request(),
-                         [self = engine::Ref<InterstitalScript>(this), ticket](
-                             std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
-                             // Nobody is left to hold it: release it rather than leave it to the kit.
-                             if (!self && ad) ad->destroy();
-                             ads_support::on_live(self, "interstitial load", [&](InterstitalScript& c) {
-                                 c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
-                             });
-                         });
+    ads_support::send_load(*this, load_ticket_, "interstitial load", &InterstitalScript::OnAdLoadAnswer,
+                           [this](kits::ads::AdRequest request, auto answer) {
+                               InterstitialAd::load(_adUnitId, std::move(request), std::move(answer));
+                           });
 }
 
 void InterstitalScript::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<InterstitialAd> ad,
                                        std::optional<AdError> error) {
-    if (error || !ad) {
-        engine::console::error("interstitial ad failed to load an ad with error : " +
-                               (error ? error->to_string() : std::string()));
-        if (ticket == load_ticket_) isAdLoaded = false;
-        return;
+    const bool latest = ticket == load_ticket_;
+    switch (ads_support::accept_load(latest, ad, error, "interstitial ad failed to load an ad with error : ",
+                                     "Interstitial ad loaded with response : ", interstitialAd)) {
+        case ads_support::LoadAnswer::Failed:
+            if (latest) isAdLoaded = false;
+            return;
+        case ads_support::LoadAnswer::Stale:
+            return;
+        case ads_support::LoadAnswer::Loaded:
+            isAdLoaded = true;
+            RegisterEventHandlers(ad);
+            return;
     }
-    if (ticket != load_ticket_) {
-        ad->destroy();  // a newer load is under way; this one must not replace it
-        return;
-    }
-    engine::console::info("Interstitial ad loaded with response : " + ad->response_info().to_string());
-    interstitialAd = ad;
-    isAdLoaded = true;
-    RegisterEventHandlers(ad);
 }
 
 void InterstitalScript::RegisterEventHandlers(const std::shared_ptr<InterstitialAd>& ad) {

@@ -42,40 +42,30 @@ void RewardedAdsScript::LoadAds(RewardAction action, std::optional<std::string> 
 }
 
 void RewardedAdsScript::LoadRewardedAd() {
-    if (rewardedAd) {
-        rewardedAd->destroy();
-        rewardedAd.reset();
-    }
+    ads_support::destroy_held(rewardedAd);
     engine::console::info("Loading the rewarded ad.");
-    const uint64_t ticket = ++load_ticket_;
-    RewardedAd::load(_adUnitId, ads_support::build_request(),
-                     [self = engine::Ref<RewardedAdsScript>(this), ticket](std::shared_ptr<RewardedAd> ad,
-                                                                           std::optional<AdError> error) {
-                         if (!self && ad) ad->destroy();
-                         ads_support::on_live(self, "rewarded load", [&](RewardedAdsScript& c) {
-                             c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
-                         });
-                     });
+    ads_support::send_load(*this, load_ticket_, "rewarded load", &RewardedAdsScript::OnAdLoadAnswer,
+                           [this](kits::ads::AdRequest request, auto answer) {
+                               RewardedAd::load(_adUnitId, std::move(request), std::move(answer));
+                           });
 }
 
 void RewardedAdsScript::OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<RewardedAd> ad,
                                        std::optional<AdError> error) {
-    if (error || !ad) {
-        engine::console::error("Rewarded ad failed to load an ad with error : " +
-                               (error ? error->to_string() : std::string()));
-        if (ticket == load_ticket_ && !rewardedAd) _isAdsAvailable = false;
-        return;
+    // Two requests may overlap: the first fill serves the waiting request, a later one is released.
+    const bool free_slot = !rewardedAd;
+    switch (ads_support::accept_load(free_slot, ad, error, "Rewarded ad failed to load an ad with error : ",
+                                     "Rewarded ad loaded with response : ", rewardedAd)) {
+        case ads_support::LoadAnswer::Failed:
+            if (ticket == load_ticket_ && free_slot) _isAdsAvailable = false;
+            return;
+        case ads_support::LoadAnswer::Stale:
+            return;
+        case ads_support::LoadAnswer::Loaded:
+            _isAdsAvailable = true;
+            RegisterEventHandlers(ad);
+            return;
     }
-    if (rewardedAd) {
-        // Two requests overlapped and the other load filled first: one advertisement serves the
-        // waiting request, this one is released.
-        ad->destroy();
-        return;
-    }
-    engine::console::info("Rewarded ad loaded with response : " + ad->response_info().to_string());
-    rewardedAd = ad;
-    _isAdsAvailable = true;
-    RegisterEventHandlers(ad);
 }
 
 void RewardedAdsScript::RegisterEventHandlers(const std::shared_ptr<RewardedAd>& ad) {

@@ -42,45 +42,33 @@ void RewardedInterstitialAdsScript::showAds(RewardAction action, std::optional<s
 }
 
 void RewardedInterstitialAdsScript::LoadRewardedAd() {
-    if (rewardedInterstitialAd) {
-        rewardedInterstitialAd->destroy();
-        rewardedInterstitialAd.reset();
-    }
+    ads_support::destroy_held(rewardedInterstitialAd);
     engine::console::info("Loading the rewarded ad.");
-    kits::ads::AdRequest request = ads_support::build_request();
     AdsManager::Instance->ShowLoadingAdsPanel->set_active(true);
     start_sequence(ResetLoadingPanel());
-    const uint64_t ticket = ++load_ticket_;
-    RewardedInterstitialAd::load(
-        _adUnitId, request,
-        [self = engine::Ref<RewardedInterstitialAdsScript>(this), ticket](
-            std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error) {
-            if (!self && ad) ad->destroy();
-            ads_support::on_live(self, "rewarded interstitial load", [&](RewardedInterstitialAdsScript& c) {
-                c.OnAdLoadAnswer(ticket, std::move(ad), std::move(error));
-            });
-        });
+    ads_support::send_load(*this, load_ticket_, "rewarded interstitial load",
+                           &RewardedInterstitialAdsScript::OnAdLoadAnswer,
+                           [this](kits::ads::AdRequest request, auto answer) {
+                               RewardedInterstitialAd::load(_adUnitId, std::move(request), std::move(answer));
+                           });
 }
 
 void RewardedInterstitialAdsScript::OnAdLoadAnswer(uint64_t ticket,
                                                    std::shared_ptr<RewardedInterstitialAd> ad,
                                                    std::optional<AdError> error) {
     const bool latest = ticket == load_ticket_;
-    if (error || !ad) {
-        engine::console::error("Rewarded ad failed to load an ad with error : " +
-                               (error ? error->to_string() : std::string()));
-        if (latest) AdsManager::Instance->ShowLoadingAdsPanel->set_active(false);
-        return;
+    switch (ads_support::accept_load(latest, ad, error, "Rewarded ad failed to load an ad with error : ",
+                                     "Rewarded ad loaded with response : ", rewardedInterstitialAd)) {
+        case ads_support::LoadAnswer::Failed:
+            if (latest) AdsManager::Instance->ShowLoadingAdsPanel->set_active(false);
+            return;
+        case ads_support::LoadAnswer::Stale:  // never shown over the newer load
+            return;
+        case ads_support::LoadAnswer::Loaded:
+            RegisterEventHandlers(ad);
+            ShowRewardedAds();
+            return;
     }
-    if (!latest) {
-        // Two requests overlapped: the older fill is released and never shown over the newer one.
-        ad->destroy();
-        return;
-    }
-    engine::console::info("Rewarded ad loaded with response : " + ad->response_info().to_string());
-    rewardedInterstitialAd = ad;
-    RegisterEventHandlers(ad);
-    ShowRewardedAds();
 }
 
 void RewardedInterstitialAdsScript::ShowRewardedAds() {

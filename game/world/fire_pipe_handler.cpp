@@ -1,7 +1,5 @@
 #include "game/world/fire_pipe_handler.h"
 
-ENGINE_METHOD_TABLE(FirePipeHandler) {}
-
 void FirePipeHandler::on_frame() {
     engine::Transform& target = *Target;
     if (target.object().active_in_hierarchy()) transform().set_position(target.position());

@@ -10,7 +10,6 @@
 #include "engine/core/object.h"
 
 class FirePipeHandler : public engine::Component {
-    ENGINE_METHODS(FirePipeHandler, engine::Component)
   public:
     // Transform to follow (world pose); written by a level.
     engine::Ref<engine::Transform> Target;

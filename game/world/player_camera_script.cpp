@@ -2,8 +2,6 @@
 
 #include "kits/touch/touch_input.h"
 
-ENGINE_METHOD_TABLE(PlayerCameraScript) {}
-
 void PlayerCameraScript::on_enable() {
     transform().set_rotation(Target->rotation());
 }

@@ -13,7 +13,6 @@
 #include "engine/core/object.h"
 
 class PlayerCameraScript : public engine::Component {
-    ENGINE_METHODS(PlayerCameraScript, engine::Component)
   public:
     // Transform that yaws with the axis.
     engine::Ref<engine::Transform> Pivot;

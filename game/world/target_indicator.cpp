@@ -6,15 +6,7 @@
 #include "engine/media/render.h"
 #include "engine/ui/format.h"
 
-namespace {
-
-bool finite(engine::Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
-
-ENGINE_METHOD_TABLE(TargetIndicator) {}
+using engine::finite;
 
 void TargetIndicator::on_enable() {
     image->object().set_active(true);

@@ -15,7 +15,6 @@
 #include "engine/ui/ui.h"
 
 class TargetIndicator : public engine::Component {
-    ENGINE_METHODS(TargetIndicator, engine::Component)
   public:
     // The marker image, a screen-space UI image; placed by its pivot.
     engine::Ref<engine::Image> image;

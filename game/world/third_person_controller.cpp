@@ -18,8 +18,6 @@ engine::Vector3 unit_or_zero(engine::Vector3 v) {
 
 }  // namespace
 
-ENGINE_METHOD_TABLE(ThirdPersonController) {}
-
 void ThirdPersonController::on_start() {
     lockPosition = false;
     player_Rig = get_component<engine::Rigidbody>();

@@ -18,7 +18,6 @@
 #include "engine/physics/physics.h"
 
 class ThirdPersonController : public engine::Component {
-    ENGINE_METHODS(ThirdPersonController, engine::Component)
   public:
     // The model's animator; its object is moved onto this object every physics step.
     engine::Ref<engine::Animator> _animController;

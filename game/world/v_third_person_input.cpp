@@ -3,8 +3,6 @@
 #include "engine/core/engine.h"
 #include "kits/touch/touch_input.h"
 
-ENGINE_METHOD_TABLE(vThirdPersonInput) {}
-
 void vThirdPersonInput::on_start() {
     canMove = true;
 }

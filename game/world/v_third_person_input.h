@@ -23,7 +23,6 @@
 #include "kits/character/character.h"
 
 class vThirdPersonInput : public engine::Component {
-    ENGINE_METHODS(vThirdPersonInput, engine::Component)
   public:
     // Touch axis that drives sideways movement (motor input x), -1..1.
     std::string horizontalInput = "Horizontal";

@@ -14,15 +14,13 @@ namespace kits::character {
 
 namespace {
 
+using engine::finite;
+
 using engine::Quaternion;
 using engine::Vector3;
 
 float finite_or_zero(float v) {
     return std::isfinite(v) ? v : 0.0f;
-}
-
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 Vector3 flat(Vector3 v) {

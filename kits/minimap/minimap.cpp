@@ -13,12 +13,10 @@ using engine::Vector3;
 
 namespace {
 
+using engine::finite;
+
 constexpr float kDefaultSize = 30;
 constexpr float kMinSize = 0.01f;
-
-bool finite(Vector2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
 
 // Clips the segment a-b to the box (edges included); false when no part of it lies inside.
 bool clip_to_box(Vector2& a, Vector2& b, const UiBox& box) {

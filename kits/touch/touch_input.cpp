@@ -405,4 +405,21 @@ bool TouchPad::drag_by(engine::Vector2 pixels) {
     return true;
 }
 
+// --- Building the on-screen controls -------------------------------------------------------------------
+
+engine::SceneObject& control_set(engine::SceneObject& parent, const std::string& name) {
+    engine::UiRect& r = engine::ui::create_element(name, parent);
+    r.fill_parent();
+    return r.object();
+}
+
+engine::SceneObject& control(engine::SceneObject& set, const std::string& name, engine::Vector2 center,
+                             engine::Vector2 size, engine::Vector2 anchor, const std::string& sprite,
+                             engine::Color face) {
+    engine::UiRect& r = engine::ui::create_element(name, set);
+    r.set_centered(center, size, anchor);
+    r.object().add_component<engine::Image>(sprite).set_color(face);
+    return r.object();
+}
+
 }  // namespace kits::touch

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/math/color.h"
 #include "engine/math/math.h"
 #include "engine/platform/input.h"
 #include "engine/ui/ui.h"
@@ -243,5 +244,18 @@ class TouchPad : public engine::PointerHandler {
     engine::Vector2 last_;
     bool held_ = false;
 };
+
+// --- Building the on-screen controls -------------------------------------------------------------------
+
+// The translucent white every control face is tinted by default.
+inline const engine::Color kControlFace = engine::Color::from_rgba8(255, 255, 255, 150);
+// A group of controls: an element `name` filling `parent`, switched on and off as one.
+engine::SceneObject& control_set(engine::SceneObject& parent, const std::string& name);
+// One control of a set: an element `size` canvas units, centred `center` units from `anchor` of the set
+// (e.g. {0, 0} bottom-left, {1, 0} bottom-right), showing `sprite` tinted `face`. The caller adds the
+// control component.
+engine::SceneObject& control(engine::SceneObject& set, const std::string& name, engine::Vector2 center,
+                             engine::Vector2 size, engine::Vector2 anchor, const std::string& sprite,
+                             engine::Color face = kControlFace);
 
 }  // namespace kits::touch

@@ -13,6 +13,8 @@ namespace kits::tween {
 
 namespace {
 
+using engine::finite;
+
 // Process-wide, so a handle kept from an earlier engine never names a tween of a later one.
 uint64_t g_last_id = 0;
 
@@ -23,14 +25,6 @@ uint64_t next_id() {
 // Clock values come from sums of frame times; this absorbs their rounding so a 2 s tween run in 1/60 s
 // frames ends on the frame that reaches 2 s.
 constexpr double kTimeSlack = 1e-9;
-
-bool finite(engine::Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(engine::Quaternion q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 bool refuse_duration(const char* what, double seconds) {
     if (std::isfinite(seconds)) return false;

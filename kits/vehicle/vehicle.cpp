@@ -16,6 +16,8 @@ namespace kits::vehicle {
 
 namespace {
 
+using engine::finite;
+
 using engine::Vector2;
 using engine::Vector3;
 
@@ -30,9 +32,6 @@ float non_negative(float v) {
 }
 float unit(float v) {
     return engine::mathf::clamp(finite_or_zero(v), -1.0f, 1.0f);
-}
-bool finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 Vector3 flat(Vector3 v) {
     return {v.x, 0, v.z};
@@ -284,23 +283,10 @@ void MobileControls::refresh() {
 
 namespace {
 
-const engine::Color kControlFace = engine::Color::from_rgba8(255, 255, 255, 150);
+using touch::control;
+using touch::control_set;
+using touch::kControlFace;
 const engine::Color kPedalFace = engine::Color::from_rgba8(230, 90, 50, 190);
-
-engine::SceneObject& control_set(engine::SceneObject& parent, const std::string& name) {
-    engine::UiRect& r = engine::ui::create_element(name, parent);
-    r.fill_parent();
-    return r.object();
-}
-
-// An element anchored at the bottom-left or bottom-right corner, `center` being the offset from it.
-engine::SceneObject& control(engine::SceneObject& set, const std::string& name, Vector2 center, Vector2 size,
-                             Vector2 anchor, const std::string& sprite, engine::Color face) {
-    engine::UiRect& r = engine::ui::create_element(name, set);
-    r.set_centered(center, size, anchor);
-    r.object().add_component<engine::Image>(sprite).set_color(face);
-    return r.object();
-}
 
 void pedals(engine::SceneObject& set) {
     constexpr Vector2 kBottomRight{1, 0};

@@ -16,9 +16,7 @@ namespace testing_support {
 inline constexpr double kFrame = 1.0 / 60.0;
 
 // True when no coordinate is NaN or infinite.
-inline bool finite(engine::Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using engine::finite;
 
 // Distance in metres between two points seen from above (heights ignored).
 inline float flat_distance(engine::Vector3 a, engine::Vector3 b) {

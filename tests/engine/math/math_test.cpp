@@ -21,10 +21,6 @@ constexpr float kTol = 1e-4f;
                                          << ", " << b.y << ", " << b.z << ")";
 }
 
-bool finite(Quaternion q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 // ---- scalar helpers ----
 
 TEST(MathfTest, ClampTestsLowerBoundFirst) {
