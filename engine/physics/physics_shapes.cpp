@@ -218,33 +218,56 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
     float best = std::numeric_limits<float>::max();
     int best_kind = 0;  // 0 face of a, 1 face of b, 2 edge pair
     int edge_i = 0, edge_j = 0;
-    float best_sign = 1;  // sign of t along the axis
-    for (int i = 0; i < 3; ++i) {
-        const float overlap =
-            ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2] - std::fabs(t[i]);
-        if (-overlap > skin) return false;
-        if (overlap < best) best = overlap, best_kind = 0, edge_i = i, best_sign = t[i] >= 0 ? 1.0f : -1.0f;
-    }
+    float best_sign = 1;                // sign of t along the axis
+    float tb[3], a_on_b[3], over_b[3];  // t in b's frame, a's reach along b's axes, overlap along them
+    int least_b = 0;
     for (int j = 0; j < 3; ++j) {
-        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        const float overlap = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j] - std::fabs(tj);
-        if (-overlap > skin) return false;
-        if (overlap < best) best = overlap, best_kind = 1, edge_j = j, best_sign = tj >= 0 ? 1.0f : -1.0f;
+        tb[j] = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        a_on_b[j] = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j];
+        over_b[j] = a_on_b[j] + hb[j] - std::fabs(tb[j]);
+        if (-over_b[j] > skin) return false;
+        if (over_b[j] < over_b[least_b]) least_b = j;
     }
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const float len = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
-            if (len < 1e-4f) continue;  // parallel edges: already covered by the face axes
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            const float reach =
-                ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
-            const float along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            const float overlap = (reach - std::fabs(along)) / len;
+    // A box well inside the footprint of one face of the other (debris on the ground, a crate on a roof)
+    // touches that face: every other axis takes in some of the big box's width along the face, which the
+    // small one does not reach, so none overlaps less. The other 12 axes need no test.
+    bool on_face = true;
+    for (int k = 0; k < 3; ++k)
+        if (k != least_b && hb[k] - std::fabs(tb[k]) - a_on_b[k] < std::max(over_b[least_b], 0.0f))
+            on_face = false;
+    if (on_face) {
+        best = over_b[least_b];
+        best_kind = 1;
+        edge_j = least_b;
+        best_sign = tb[least_b] >= 0 ? 1.0f : -1.0f;
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            const float overlap =
+                ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2] - std::fabs(t[i]);
             if (-overlap > skin) return false;
-            // Edge axes must win clearly: face contacts give steadier points.
-            if (overlap + 1e-3f < best * 0.95f)
-                best = overlap, best_kind = 2, edge_i = i, edge_j = j, best_sign = along >= 0 ? 1.0f : -1.0f;
+            if (overlap < best)
+                best = overlap, best_kind = 0, edge_i = i, best_sign = t[i] >= 0 ? 1.0f : -1.0f;
+        }
+        for (int j = 0; j < 3; ++j)
+            if (over_b[j] < best)
+                best = over_b[j], best_kind = 1, edge_j = j, best_sign = tb[j] >= 0 ? 1.0f : -1.0f;
+        static constexpr int kNext[3] = {1, 2, 0}, kPrev[3] = {2, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            const int i1 = kNext[i], i2 = kPrev[i];
+            for (int j = 0; j < 3; ++j) {
+                const float len2 = 1.0f - r[i][j] * r[i][j];
+                if (len2 < 1e-8f) continue;  // parallel edges: already covered by the face axes
+                const int j1 = kNext[j], j2 = kPrev[j];
+                const float reach =
+                    ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+                const float along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+                const float overlap = (reach - std::fabs(along)) / std::sqrt(len2);
+                if (-overlap > skin) return false;
+                // Edge axes must win clearly: face contacts give steadier points.
+                if (overlap + 1e-3f < best * 0.95f)
+                    best = overlap, best_kind = 2, edge_i = i, edge_j = j,
+                    best_sign = along >= 0 ? 1.0f : -1.0f;
+            }
         }
     }
     Vector3 axis = best_kind == 0 ? a.axis[edge_i] : best_kind == 1 ? b.axis[edge_j] : Vector3{};
@@ -264,11 +287,11 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
     };
     Candidate cand[16];
     int count = 0;
-    float an[3], bn[3], tb[3];
+    float an[3], bn[3], rb[3];
     for (int i = 0; i < 3; ++i) {
         an[i] = dot(a.axis[i], n);
         bn[i] = dot(b.axis[i], n);
-        tb[i] = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
+        rb[i] = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
     }
     const float reach_a = ha[0] * std::fabs(an[0]) + ha[1] * std::fabs(an[1]) + ha[2] * std::fabs(an[2]);
     const float reach_b = hb[0] * std::fabs(bn[0]) + hb[1] * std::fabs(bn[1]) + hb[2] * std::fabs(bn[2]);
@@ -276,43 +299,58 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
     const float bottom_a = dot(a.center, n) - reach_a;
     const float a_n = dot(a.center, n), b_n = dot(b.center, n);
     const float reach = std::max(skin, -m.separation) + kPointMargin;
-    const float limit = m.separation + kPointMargin;
+    // Corners up to kPointMargin off count, but not those of a box's far face: a thin box lying flat would
+    // otherwise hold its top corners as points and rest on two of its four bottom ones. Far corners closer
+    // than a twin's distance merge with the near ones below anyway.
+    constexpr float kTwin = 0.01f;
+    auto margin = [](float reach_along_n) {
+        return 2 * reach_along_n > kTwin ? std::min(kPointMargin, reach_along_n) : kPointMargin;
+    };
+    const float limit_a = m.separation + margin(reach_a);
+    const float limit_b = m.separation + margin(reach_b);
     // A flat box (a mesh fragment) has its corners twice over; count each once.
     const int skip_a = (ha[0] <= 0 ? 1 : 0) | (ha[1] <= 0 ? 2 : 0) | (ha[2] <= 0 ? 4 : 0);
     const int skip_b = (hb[0] <= 0 ? 1 : 0) | (hb[1] <= 0 ? 2 : 0) | (hb[2] <= 0 ? 4 : 0);
+    // Corner k is centre + sum of +-half[i] * axis[i], the signs from the bits of k. Its height along n and
+    // its place in the other box's frame are sums of these terms with the same signs.
+    float ga[3], gb[3], la[3][3], lb[3][3];
+    for (int i = 0; i < 3; ++i) {
+        ga[i] = ha[i] * an[i];
+        gb[i] = hb[i] * bn[i];
+        for (int j = 0; j < 3; ++j) {
+            la[i][j] = ha[i] * r[i][j];  // a's half axis i seen along b's axis j
+            lb[j][i] = hb[i] * r[j][i];  // b's half axis i seen along a's axis j
+        }
+    }
     for (int k = 0; k < 8; ++k) {
-        const float s3[3] = {(k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 1.0f : -1.0f};
+        const float s0 = (k & 1) ? 1.0f : -1.0f, s1 = (k & 2) ? 1.0f : -1.0f, s2 = (k & 4) ? 1.0f : -1.0f;
         if (!(k & skip_a)) {
             // Corner of a: its gap above b along n, then whether it lies over b (b's frame).
-            const float gap =
-                a_n + s3[0] * ha[0] * an[0] + s3[1] * ha[1] * an[1] + s3[2] * ha[2] * an[2] - top_b;
-            if (gap <= limit) {
+            const float gap = a_n + s0 * ga[0] + s1 * ga[1] + s2 * ga[2] - top_b;
+            if (gap <= limit_a) {
                 bool over = true;
                 for (int j = 0; j < 3 && over; ++j) {
-                    const float l =
-                        -tb[j] + s3[0] * ha[0] * r[0][j] + s3[1] * ha[1] * r[1][j] + s3[2] * ha[2] * r[2][j];
+                    const float l = -rb[j] + s0 * la[0][j] + s1 * la[1][j] + s2 * la[2][j];
                     over = std::fabs(l) <= hb[j] + reach;
                 }
                 if (over) {
-                    const Vector3 v = a.center + a.axis[0] * (s3[0] * ha[0]) + a.axis[1] * (s3[1] * ha[1]) +
-                                      a.axis[2] * (s3[2] * ha[2]);
+                    const Vector3 v = a.center + a.axis[0] * (s0 * ha[0]) + a.axis[1] * (s1 * ha[1]) +
+                                      a.axis[2] * (s2 * ha[2]);
                     cand[count++] = {v - n * (gap * 0.5f), gap};
                 }
             }
         }
         if (!(k & skip_b)) {
-            const float gap =
-                bottom_a - (b_n + s3[0] * hb[0] * bn[0] + s3[1] * hb[1] * bn[1] + s3[2] * hb[2] * bn[2]);
-            if (gap <= limit) {
+            const float gap = bottom_a - (b_n + s0 * gb[0] + s1 * gb[1] + s2 * gb[2]);
+            if (gap <= limit_b) {
                 bool over = true;
                 for (int i = 0; i < 3 && over; ++i) {
-                    const float l =
-                        t[i] + s3[0] * hb[0] * r[i][0] + s3[1] * hb[1] * r[i][1] + s3[2] * hb[2] * r[i][2];
+                    const float l = t[i] + s0 * lb[i][0] + s1 * lb[i][1] + s2 * lb[i][2];
                     over = std::fabs(l) <= ha[i] + reach;
                 }
                 if (over) {
-                    const Vector3 v = b.center + b.axis[0] * (s3[0] * hb[0]) + b.axis[1] * (s3[1] * hb[1]) +
-                                      b.axis[2] * (s3[2] * hb[2]);
+                    const Vector3 v = b.center + b.axis[0] * (s0 * hb[0]) + b.axis[1] * (s1 * hb[1]) +
+                                      b.axis[2] * (s2 * hb[2]);
                     cand[count++] = {v + n * (gap * 0.5f), gap};
                 }
             }
@@ -348,7 +386,7 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
             bool twin = false;
             for (int u = 0; u < unique && !twin; ++u) {
                 const Vector3 d = cand[u].p - cand[k].p;
-                if (dot(d, d) < 1e-4f) {
+                if (dot(d, d) < kTwin * kTwin) {
                     twin = true;
                     if (cand[k].gap < cand[u].gap) cand[u] = cand[k];
                 }
