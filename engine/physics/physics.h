@@ -301,7 +301,10 @@ class Rigidbody final : public Component {
     void ensure_mass_properties() {
         if (mass_dirty_) update_mass_properties();
     }
-    void clear_pending();
+    void clear_pending() {
+        force_ = acceleration_ = impulse_ = velocity_change_ = {};
+        torque_ = angular_acceleration_ = angular_impulse_ = angular_velocity_change_ = {};
+    }
 
     float mass_ = 1;
     float drag_ = 0;

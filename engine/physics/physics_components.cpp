@@ -233,11 +233,6 @@ void Rigidbody::set_kinematic(bool on) {
     kinematic_ = on;
 }
 
-void Rigidbody::clear_pending() {
-    force_ = acceleration_ = impulse_ = velocity_change_ = {};
-    torque_ = angular_acceleration_ = angular_impulse_ = angular_velocity_change_ = {};
-}
-
 void Rigidbody::update_mass_properties() {
     mass_dirty_ = false;
     const Transform& bt = transform();

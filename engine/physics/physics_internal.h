@@ -21,6 +21,9 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_tree.h"
@@ -67,14 +70,18 @@ inline Vector3 perpendicular(Vector3 n) {
     return p * (1.0f / length(p));
 }
 
-// q turned by the world angular velocity w for dt seconds.
-inline Quaternion integrate_rotation(Quaternion q, Vector3 w, float dt) {
-    const float rate = length(w);
+// q turned by the world angular velocity w (of length rate, rad/s) for dt seconds. The result is unit
+// length to float precision; a transform normalises it once more when it takes it.
+inline Quaternion integrate_rotation(Quaternion q, Vector3 w, float rate, float dt) {
     if (!(rate * dt > 1e-9f)) return q;
     const float half = 0.5f * rate * dt;
     const float s = std::sin(half) / rate;
     const Quaternion d{w.x * s, w.y * s, w.z * s, std::cos(half)};
-    return (d * q).normalized();
+    const Quaternion r{
+        d.w * q.x + d.x * q.w + d.y * q.z - d.z * q.y, d.w * q.y - d.x * q.z + d.y * q.w + d.z * q.x,
+        d.w * q.z + d.x * q.y - d.y * q.x + d.z * q.w, d.w * q.w - d.x * q.x - d.y * q.y - d.z * q.z};
+    const float k = 1.0f / std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
+    return {r.x * k, r.y * k, r.z * k, r.w * k};
 }
 
 // The world angular velocity that turns `from` into `to` in dt seconds.
@@ -230,72 +237,104 @@ struct SolverPair {
     int32_t a, b;
     Vector3 n;              // from b to a
     float depth;            // penetration, m (negative: still apart)
+    float mu, e;            // friction and bounciness of the pair
     uint64_t key;           // its pair record, for keeping the impulses
     uint32_t record;        // index of that record, valid while the table has not moved
     bool swap;              // the record's `a` is this pair's b
-    bool one_sided;         // b does not respond (static, kinematic): a alone takes the impulses
     bool moves;             // a responds (when neither side does, the pair only reports)
-    uint32_t first, count;  // its points
-    uint32_t first_b;       // b's part of its points, when both sides respond
+    uint32_t first, count;  // its contacts
     uint32_t island;        // the bodies it joins, solved apart from other islands
 };
 
-// Four floats in one SIMD register: x, y, z and a fourth lane kept at 0. The contact solver keeps its
-// rows and velocities in these, so a pass over a point is a few vector operations.
+// Four floats in one SIMD register. The contact solver works on four points at once, one per lane.
 using F4 = float __attribute__((vector_size(16)));
 
+inline F4 splat(float s) {
+    return F4{s, s, s, s};
+}
 inline F4 f4(Vector3 v) {
     return F4{v.x, v.y, v.z, 0.0f};
 }
-inline Vector3 v3(F4 v) {
-    return {v[0], v[1], v[2]};
+inline F4 lanes_max(F4 a, F4 b) {
+    return a > b ? a : b;
 }
-inline float sum3(F4 v) {
-    return v[0] + v[1] + v[2];
+inline F4 lanes_min(F4 a, F4 b) {
+    return a < b ? a : b;
 }
-inline float dot(F4 a, F4 b) {
-    return sum3(a * b);
-}
-inline F4 cross(F4 a, F4 b) {
-    const F4 a1 = __builtin_shufflevector(a, a, 1, 2, 0, 3);
-    const F4 b1 = __builtin_shufflevector(b, b, 1, 2, 0, 3);
-    const F4 c = a * b1 - a1 * b;
-    return __builtin_shufflevector(c, c, 1, 2, 0, 3);
+inline F4 lanes_abs(F4 a) {
+    return a < 0 ? -a : a;
 }
 
-// A contact point as three rows (normal, two tangents). When only one side responds it is always `a`,
-// and the other side's own velocity is folded into the wanted velocities, so the passes read `a` alone.
-struct SolverPoint {
-    F4 n, t1, t2;
-    F4 rna, rt1a, rt2a;              // a's lever arm x each direction
-    F4 ina, it1a, it2a;              // a's inverse inertia applied to those
-    float mn, mt1, mt2;              // effective masses
-    float kn, kt1, kt2;              // their inverses (0 where the mass is 0)
-    float target, target1, target2;  // wanted velocities of a relative to b along n, t1, t2
-    float mu;
-    float jn, jt1, jt2;  // accumulated impulses
-    Vector3 at;          // the point relative to the record side's centre of mass, for warm starts
+inline F4 lanes_sqrt(F4 v) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(v);
+#else
+    for (int l = 0; l < 4; ++l) v[l] = std::sqrt(v[l]);
+    return v;
+#endif
+}
+
+// A contact point as the pair search found it; the solver sets its rows up from this. Each F4 carries a
+// fourth value, so setting up four points reads them with four loads and one transpose.
+struct SolverContact {
+    F4 point;      // world point; then the gap along the normal there, m (negative: depth)
+    F4 normal;     // from b to a; then the pair's friction
+    F4 impulse;    // friction impulse on a (world), then the normal impulse: last step's found near here,
+                   // then this step's
+    Vector3 at;    // the point relative to the record side's centre of mass, for warm starts
+    float bounce;  // the pair's restitution
+    uint32_t pair;
 };
 
-// b's part of a point whose two sides both respond.
-struct SolverPointB {
-    F4 rnb, rt1b, rt2b;
-    F4 inb, it1b, it2b;
+// Four vectors, one per lane, kept by coordinate.
+struct Lanes3 {
+    F4 x, y, z;
 };
+inline Lanes3 operator+(const Lanes3& a, const Lanes3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Lanes3 operator-(const Lanes3& a, const Lanes3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Lanes3 operator*(const Lanes3& a, F4 s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline Lanes3 mul(const Lanes3& a, const Lanes3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline F4 dot(const Lanes3& a, const Lanes3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Lanes3 cross(const Lanes3& a, const Lanes3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
-// One point in the order the passes take it.
-struct SolverItem {
-    uint32_t point;
-    uint32_t point_b;  // b's part, or kOneSided
-    int32_t a, b;
-    uint32_t island;
-    static constexpr uint32_t kOneSided = UINT32_MAX;
+// Four points, one per lane, with their rows (normal, two tangents) set up.
+struct SolverQuad {
+    Lanes3 n, t1, t2;                         // normal (from b to a) and tangents
+    Lanes3 rna, rt1a, rt2a, ina, it1a, it2a;  // a's lever arm x each direction, and a's inverse inertia on it
+    Lanes3 rnb, rt1b, rt2b, inb, it1b, it2b;  // the same for b (0 where b does not respond)
+    Lanes3 ima, imb;                          // inverse masses per world axis
+    F4 mn, mt1, mt2;                          // effective masses
+    F4 kn, kt1, kt2;                          // their inverses (0 where the mass is 0)
+    F4 c1, c2;                                // tangent velocity a unit normal impulse makes
+    F4 target, target1, target2;              // wanted velocities of a relative to b along n, t1, t2
+    F4 mu;
+    F4 jn, jt1, jt2;      // accumulated impulses
+    int32_t a[4], b[4];   // motion entries; b is the fixed stand-in where b does not respond
+    uint32_t contact[4];  // kEmpty for a lane with nothing to solve
+    uint32_t island[4];
+    bool two_sided;  // some lane's b responds
+    static constexpr uint32_t kEmpty = UINT32_MAX;
 };
 
 // A body's velocities while the passes run.
-struct SolverVelocity {
+struct SolverMotion {
     F4 v, w;
-    F4 im;  // inverse mass per world axis
+};
+// What setting up a body's points reads: centre of mass, inverse mass per axis, inverse inertia rows.
+struct SolverFrame {
+    F4 com, im, i0, i1, i2;
 };
 
 struct PairEvent {
@@ -356,16 +395,19 @@ struct PhysicsWorld::State {
     PairTable pairs;
     std::vector<SolverBody> sbodies;
     std::vector<SolverPair> spairs;
-    std::vector<SolverPoint> spoints;
-    std::vector<SolverPointB> spoints_b;
-    std::vector<SolverVelocity> svel;
-    std::vector<uint32_t> island_root;  // per solver body, union-find over bodies that push each other
-    std::vector<uint32_t> island_id;    // per solver body root, its island's index
-    std::vector<float> island_change;   // per island, the largest change of the pass
-    std::vector<uint32_t> island_size;  // per island, its points
-    std::vector<uint8_t> island_lane;   // per island, the lane that solves it
+    std::vector<SolverContact> scontacts;
+    std::vector<SolverQuad> squads;
+    std::vector<uint32_t> live_quads;   // quads with a lane whose island is still being solved
+    std::vector<SolverMotion> smotion;  // per solver body, and a last one for sides that do not respond
+    std::vector<SolverFrame> sframe;
+    std::vector<uint32_t> island_root;    // per solver body, union-find over bodies that push each other
+    std::vector<uint32_t> island_id;      // per solver body root, its island's index
+    std::vector<uint32_t> island_size;    // per island, its contacts
+    std::vector<uint8_t> island_fresh;    // per island, whether a contact of it has no warm start
+    std::vector<float> island_change;     // per island, the largest change of the pass
+    std::vector<uint8_t> island_settled;  // per island
     static constexpr int kLanes = 4;
-    std::vector<SolverItem> lanes[kLanes];  // points whose island is still being solved, per lane
+    std::vector<uint32_t> lane_contacts[kLanes];  // contacts per lane, island after island
     std::vector<PairEvent> exits, enters;
     std::vector<uint8_t> calm;  // per body, this step
 
@@ -460,8 +502,11 @@ struct PhysicsWorld::State {
     // Forces, gravity, drag and integration of one body; fills its solver entry.
     void integrate(Rigidbody& b, SolverBody& sb);
 
-    void add_solver_points(int32_t a, int32_t b, const geom::Manifold& m, float mu, float e,
-                           const PairRecord& r, bool swap);
+    void add_contacts(int32_t a, int32_t b, const geom::Manifold& m, float mu, float e, const PairRecord& r,
+                      bool swap);
+
+    // The rows of a quad whose lanes are filled in, from its contacts and bodies.
+    void set_up(SolverQuad& q);
 
     PairRecord& record(const Slot& A, const Slot& B, PairKind kind, Vector3 point, Vector3 normal,
                        Vector3 velocity);

@@ -107,7 +107,7 @@ void PhysicsWorld::State::consider(uint32_t ia, uint32_t ib) {
     const PairRecord& r = record(A, B, kContactPair, point, m.normal, va - vb);
     const float mu = 0.5f * (A.collider->friction_ + B.collider->friction_);
     const float e = std::max(A.collider->restitution_, B.collider->restitution_);
-    add_solver_points(sa, sb, m, mu, e, r, A.serial > B.serial);
+    add_contacts(sa, sb, m, mu, e, r, A.serial > B.serial);
 }
 
 void PhysicsWorld::State::find_pairs() {

@@ -77,16 +77,21 @@ void PhysicsWorld::State::integrate(Rigidbody& b, SolverBody& sb) {
     if (!finite(w)) w = {};
     b.clear_pending();
 
-    Vector3 com = p + rotate(q, b.local_center_) + v * dt;
-    const Quaternion q2 = integrate_rotation(q, w, dt);
-    Vector3 p2 = com - rotate(q2, b.local_center_);
+    // Most bodies have their centre of mass at their origin: no turning of the offset then.
+    const bool centred = !nonzero(b.local_center_);
+    Vector3 com = (centred ? p : p + rotate(q, b.local_center_)) + v * dt;
+    Quaternion q2 = integrate_rotation(q, w, length(w), dt);
+    Vector3 p2 = centred ? com : com - rotate(q2, b.local_center_);
     // A frozen axis keeps the position itself, also when turning about an off-centre centre of mass.
     if (lin & 1u) p2.x = p.x;
     if (lin & 2u) p2.y = p.y;
     if (lin & 4u) p2.z = p.z;
-    com = p2 + rotate(q2, b.local_center_);
     if (moved || !(p2 == p)) t.set_position(p2);
-    if (moved || !(q2 == q)) t.set_rotation(q2);
+    if (moved || !(q2 == q)) {
+        t.set_rotation(q2);
+        q2 = t.parent() ? t.rotation() : t.local_rotation();  // as the transform keeps it
+    }
+    com = centred ? p2 : p2 + rotate(q2, b.local_center_);
     b.velocity_ = v;
     b.angular_velocity_ = w;
 
@@ -108,93 +113,37 @@ void PhysicsWorld::State::integrate(Rigidbody& b, SolverBody& sb) {
     b.has_previous_ = true;
 }
 
-void PhysicsWorld::State::add_solver_points(int32_t a, int32_t b, const geom::Manifold& m, float mu, float e,
-                                            const PairRecord& r, bool swap) {
+void PhysicsWorld::State::add_contacts(int32_t a, int32_t b, const geom::Manifold& m, float mu, float e,
+                                       const PairRecord& r, bool swap) {
     Vector3 normal = m.normal;
     if (!sbodies[static_cast<std::size_t>(a)].responds && sbodies[static_cast<std::size_t>(b)].responds) {
-        // The side that responds goes first, so a pair with one fixed side is solved one-sided.
+        // The side that responds goes first, so a pair with a fixed side takes its impulses on `a` alone.
         std::swap(a, b);
         normal = -normal;
         swap = !swap;
     }
-    SolverBody& A = sbodies[static_cast<std::size_t>(a)];
-    SolverBody& B = sbodies[static_cast<std::size_t>(b)];
-    const bool one_sided = !B.responds;
-    spairs.push_back({a, b, normal, -m.separation, r.key, static_cast<uint32_t>(pairs.index_of(r)), swap,
-                      one_sided, A.responds, static_cast<uint32_t>(spoints.size()),
-                      static_cast<uint32_t>(m.count), static_cast<uint32_t>(spoints_b.size()), 0});
-    // Inverse inertia matrices are symmetric, so a product is a sum of rows scaled by v's components.
-    struct Side {
-        F4 com, v, w, im, i0, i1, i2;
-        F4 times(F4 x) const { return i0 * x[0] + i1 * x[1] + i2 * x[2]; }
-    };
-    auto side = [](SolverBody& body) {
-        const geom::Mat3& ii = world_inverse_inertia(body);
-        return Side{f4(body.com),  f4(body.v),    f4(body.w),   f4(body.im),
-                    f4(ii.row[0]), f4(ii.row[1]), f4(ii.row[2])};
-    };
-    const Side sa = side(A), sb = side(B);
-    const F4 n = f4(normal);
-    const F4 record_com = swap ? sb.com : sa.com;
+    const SolverBody& A = sbodies[static_cast<std::size_t>(a)];
+    const SolverBody& B = sbodies[static_cast<std::size_t>(b)];
+    const auto pair = static_cast<uint32_t>(spairs.size());
+    spairs.push_back({a, b, normal, -m.separation, mu, e, r.key, static_cast<uint32_t>(pairs.index_of(r)),
+                      swap, A.responds, static_cast<uint32_t>(scontacts.size()),
+                      static_cast<uint32_t>(m.count), 0});
+    const Vector3 record_com = swap ? B.com : A.com;
     for (int k = 0; k < m.count; ++k) {
-        SolverPoint& sp = spoints.emplace_back();
-        SolverPointB* bp = one_sided ? nullptr : &spoints_b.emplace_back();
-        const F4 point = f4(m.points[k]);
-        const F4 ra = point - sa.com, rb = point - sb.com;
-        const F4 vb = sb.v + cross(sb.w, rb);
-        const F4 vr = sa.v + cross(sa.w, ra) - vb;
-        const float vn = dot(vr, n);
-        const F4 vt = vr - n * vn;
-        const float vt2 = dot(vt, vt);
-        sp.n = n;
-        sp.t1 = vt2 > 1e-12f ? vt * (1.0f / std::sqrt(vt2)) : f4(perpendicular(normal));
-        sp.t2 = cross(n, sp.t1);
-        // A side that does not respond (static, kinematic) adds nothing to the effective mass.
-        auto row = [&](F4 dir, F4& rda, F4& ida, F4* rdb, F4* idb, float& inverse) {
-            float k2 = 0;
-            rda = cross(ra, dir);
-            if (A.responds) {
-                ida = sa.times(rda);
-                k2 += dot(dir, sa.im * dir) + dot(rda, ida);
-            }
-            if (bp) {
-                *rdb = cross(rb, dir);
-                *idb = sb.times(*rdb);
-                k2 += dot(dir, sb.im * dir) + dot(*rdb, *idb);
-            }
-            inverse = k2 > 1e-12f ? k2 : 0.0f;
-            return k2 > 1e-12f ? 1.0f / k2 : 0.0f;
-        };
-        sp.mn = row(n, sp.rna, sp.ina, bp ? &bp->rnb : nullptr, bp ? &bp->inb : nullptr, sp.kn);
-        sp.mt1 = row(sp.t1, sp.rt1a, sp.it1a, bp ? &bp->rt1b : nullptr, bp ? &bp->it1b : nullptr, sp.kt1);
-        sp.mt2 = row(sp.t2, sp.rt2a, sp.it2a, bp ? &bp->rt2b : nullptr, bp ? &bp->it2b : nullptr, sp.kt2);
-        if (m.gaps[k] > 0)
-            sp.target = -m.gaps[k] / dt;  // still apart: may close the gap, no more
-        else
-            sp.target = vn < -kBounceSpeed ? -e * vn : 0.0f;
-        if (one_sided) {
-            sp.target += dot(vb, n);
-            sp.target1 = dot(vb, sp.t1);
-            sp.target2 = dot(vb, sp.t2);
-        }
-        sp.mu = mu;
+        SolverContact& c = scontacts.emplace_back();
+        const Vector3 p = m.points[k];
+        c.point = F4{p.x, p.y, p.z, m.gaps[k]};
+        c.normal = F4{normal.x, normal.y, normal.z, mu};
+        c.bounce = e;
+        c.pair = pair;
         // Start from last step's impulse at the same spot, if there was one: resting piles settle
         // instead of creeping.
-        const F4 at = point - record_com;
-        sp.at = v3(at);
+        c.at = p - record_com;
         for (int j = 0; j < r.warm_count; ++j) {
-            const F4 d = f4(r.warm_at[j]) - at;
+            const Vector3 d = r.warm_at[j] - c.at;
             if (dot(d, d) > kWarmReach * kWarmReach) continue;
-            const F4 f = f4(swap ? -r.warm_friction[j] : r.warm_friction[j]);
-            sp.jn = r.warm_normal[j];
-            sp.jt1 = dot(f, sp.t1);
-            sp.jt2 = dot(f, sp.t2);
-            const float limit = mu * sp.jn, len2 = sp.jt1 * sp.jt1 + sp.jt2 * sp.jt2;
-            if (len2 > limit * limit) {
-                const float scale = limit / std::sqrt(len2);
-                sp.jt1 *= scale;
-                sp.jt2 *= scale;
-            }
+            const Vector3 f = swap ? -r.warm_friction[j] : r.warm_friction[j];
+            c.impulse = F4{f.x, f.y, f.z, r.warm_normal[j]};
             break;
         }
     }
@@ -202,67 +151,195 @@ void PhysicsWorld::State::add_solver_points(int32_t a, int32_t b, const geom::Ma
 
 namespace {
 
-// The friction impulses (j1, j2) held within the cone of the normal impulse.
-inline void clamp_friction(float& j1, float& j2, float limit) {
-    const float len2 = j1 * j1 + j2 * j2;
-    if (len2 > limit * limit) {
-        const float s = len2 > 0 ? limit / std::sqrt(len2) : 0.0f;
-        j1 *= s;
-        j2 *= s;
+// Four lanes of F4 (x, y, z and a spare 0 each) turned into three lanes-by-coordinate, and back.
+void transpose(F4& a, F4& b, F4& c, F4& d) {
+    const F4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const F4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5), t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+inline Lanes3 gather(F4 p0, F4 p1, F4 p2, F4 p3) {
+    transpose(p0, p1, p2, p3);
+    return {p0, p1, p2};
+}
+template <class T, class Field>
+Lanes3 gather(const std::vector<T>& v, const int32_t (&at)[4], Field field) {
+    auto get = [&](int l) { return v[static_cast<std::size_t>(at[l])].*field; };
+    return gather(get(0), get(1), get(2), get(3));
+}
+inline void scatter(const Lanes3& x, std::vector<SolverMotion>& v, const int32_t (&at)[4],
+                    F4 SolverMotion::*field) {
+    F4 p0 = x.x, p1 = x.y, p2 = x.z, p3{};
+    transpose(p0, p1, p2, p3);
+    v[static_cast<std::size_t>(at[0])].*field = p0;
+    v[static_cast<std::size_t>(at[1])].*field = p1;
+    v[static_cast<std::size_t>(at[2])].*field = p2;
+    v[static_cast<std::size_t>(at[3])].*field = p3;
+}
+
+// A symmetric matrix given by its rows, times v, in every lane.
+inline Lanes3 times(const Lanes3& r0, const Lanes3& r1, const Lanes3& r2, const Lanes3& v) {
+    return {dot(r0, v), dot(r1, v), dot(r2, v)};
+}
+
+// One pass over the four points of a quad: the normal impulse, then friction within its cone. Returns
+// how much the pass changed the velocities at each point (impulse times inverse effective mass).
+F4 solve_quad(SolverQuad& q, std::vector<SolverMotion>& motion) {
+    Lanes3 va = gather(motion, q.a, &SolverMotion::v), wa = gather(motion, q.a, &SolverMotion::w);
+    F4 vn = dot(q.n, va) + dot(q.rna, wa);
+    F4 vt1 = dot(q.t1, va) + dot(q.rt1a, wa);
+    F4 vt2 = dot(q.t2, va) + dot(q.rt2a, wa);
+    Lanes3 vb{}, wb{};
+    if (q.two_sided) {
+        vb = gather(motion, q.b, &SolverMotion::v);
+        wb = gather(motion, q.b, &SolverMotion::w);
+        vn -= dot(q.n, vb) + dot(q.rnb, wb);
+        vt1 -= dot(q.t1, vb) + dot(q.rt1b, wb);
+        vt2 -= dot(q.t2, vb) + dot(q.rt2b, wb);
     }
+    const F4 jn = lanes_max(q.jn + q.mn * (q.target - vn), F4{});
+    const F4 dn = jn - q.jn;
+    q.jn = jn;
+    // The friction rows see the velocities the normal impulse just made.
+    vt1 += q.c1 * dn;
+    vt2 += q.c2 * dn;
+    F4 j1 = q.jt1 + q.mt1 * (q.target1 - vt1), j2 = q.jt2 + q.mt2 * (q.target2 - vt2);
+    const F4 len = lanes_sqrt(j1 * j1 + j2 * j2);
+    const F4 s = lanes_min(splat(1), q.mu * jn / lanes_max(len, splat(1e-30f)));
+    j1 *= s;
+    j2 *= s;
+    const F4 d1 = j1 - q.jt1, d2 = j2 - q.jt2;
+    q.jt1 = j1;
+    q.jt2 = j2;
+    const Lanes3 f = q.n * dn + q.t1 * d1 + q.t2 * d2;
+    scatter(va + mul(q.ima, f), motion, q.a, &SolverMotion::v);
+    scatter(wa + q.ina * dn + q.it1a * d1 + q.it2a * d2, motion, q.a, &SolverMotion::w);
+    if (q.two_sided) {
+        scatter(vb - mul(q.imb, f), motion, q.b, &SolverMotion::v);
+        scatter(wb - (q.inb * dn + q.it1b * d1 + q.it2b * d2), motion, q.b, &SolverMotion::w);
+    }
+    return lanes_max(lanes_abs(dn) * q.kn, lanes_max(lanes_abs(d1) * q.kt1, lanes_abs(d2) * q.kt2));
 }
 
-// One pass at one point against a side that does not move during the solve: the normal impulse, then
-// friction within its cone. v, w are a's velocities, im its inverse mass per axis. Returns how much the
-// pass changed the velocities there (impulse times inverse effective mass).
-inline float solve_one_sided(SolverPoint& p, F4& v, F4& w, F4 im) {
-    const float vn = sum3(v * p.n + w * p.rna);
-    const float jn = std::max(p.jn + p.mn * (p.target - vn), 0.0f);
-    const float dn = jn - p.jn;
-    p.jn = jn;
-    v += im * p.n * dn;
-    w += p.ina * dn;
-
-    const float vt1 = sum3(v * p.t1 + w * p.rt1a);
-    const float vt2 = sum3(v * p.t2 + w * p.rt2a);
-    float j1 = p.jt1 + p.mt1 * (p.target1 - vt1), j2 = p.jt2 + p.mt2 * (p.target2 - vt2);
-    clamp_friction(j1, j2, p.mu * jn);
-    const float d1 = j1 - p.jt1, d2 = j2 - p.jt2;
-    p.jt1 = j1;
-    p.jt2 = j2;
-    v += im * (p.t1 * d1 + p.t2 * d2);
-    w += p.it1a * d1 + p.it2a * d2;
-    return std::max(std::fabs(dn) * p.kn, std::max(std::fabs(d1) * p.kt1, std::fabs(d2) * p.kt2));
-}
-
-// The same between two bodies that both respond.
-inline float solve_two_sided(SolverPoint& p, const SolverPointB& q, SolverVelocity& A, SolverVelocity& B) {
-    const float vn = sum3((A.v - B.v) * p.n + A.w * p.rna - B.w * q.rnb);
-    const float jn = std::max(p.jn + p.mn * (p.target - vn), 0.0f);
-    const float dn = jn - p.jn;
-    p.jn = jn;
-    A.v += A.im * p.n * dn;
-    A.w += p.ina * dn;
-    B.v -= B.im * p.n * dn;
-    B.w -= q.inb * dn;
-
-    const F4 dv = A.v - B.v;
-    const float vt1 = sum3(dv * p.t1 + A.w * p.rt1a - B.w * q.rt1b);
-    const float vt2 = sum3(dv * p.t2 + A.w * p.rt2a - B.w * q.rt2b);
-    float j1 = p.jt1 + p.mt1 * (p.target1 - vt1), j2 = p.jt2 + p.mt2 * (p.target2 - vt2);
-    clamp_friction(j1, j2, p.mu * jn);
-    const float d1 = j1 - p.jt1, d2 = j2 - p.jt2;
-    p.jt1 = j1;
-    p.jt2 = j2;
-    const F4 f = p.t1 * d1 + p.t2 * d2;
-    A.v += A.im * f;
-    A.w += p.it1a * d1 + p.it2a * d2;
-    B.v -= B.im * f;
-    B.w -= q.it1b * d1 + q.it2b * d2;
-    return std::max(std::fabs(dn) * p.kn, std::max(std::fabs(d1) * p.kt1, std::fabs(d2) * p.kt2));
+// Last step's impulses of the quad's points, applied to its bodies before the passes.
+void warm_start(const SolverQuad& q, std::vector<SolverMotion>& motion) {
+    const Lanes3 f = q.n * q.jn + q.t1 * q.jt1 + q.t2 * q.jt2;
+    const Lanes3 turn_a = q.ina * q.jn + q.it1a * q.jt1 + q.it2a * q.jt2;
+    scatter(gather(motion, q.a, &SolverMotion::v) + mul(q.ima, f), motion, q.a, &SolverMotion::v);
+    scatter(gather(motion, q.a, &SolverMotion::w) + turn_a, motion, q.a, &SolverMotion::w);
+    if (!q.two_sided) return;
+    const Lanes3 turn_b = q.inb * q.jn + q.it1b * q.jt1 + q.it2b * q.jt2;
+    scatter(gather(motion, q.b, &SolverMotion::v) - mul(q.imb, f), motion, q.b, &SolverMotion::v);
+    scatter(gather(motion, q.b, &SolverMotion::w) - turn_b, motion, q.b, &SolverMotion::w);
 }
 
 }  // namespace
+
+void PhysicsWorld::State::set_up(SolverQuad& q) {
+    // An empty lane reads a contact at the origin between two stand-ins that do not move, and so gets
+    // no impulses.
+    static const SolverContact kNothing{F4{}, F4{0, 1, 0, 0}, F4{}, {}, 0, 0};
+    const auto still = static_cast<int32_t>(sbodies.size());
+    const SolverContact* c[4];
+    int32_t real_b[4];
+    for (int l = 0; l < 4; ++l) {
+        c[l] = q.contact[l] == SolverQuad::kEmpty ? &kNothing : &scontacts[q.contact[l]];
+        real_b[l] = q.contact[l] == SolverQuad::kEmpty ? still : spairs[c[l]->pair].b;
+    }
+    F4 p0 = c[0]->point, p1 = c[1]->point, p2 = c[2]->point, p3 = c[3]->point;
+    transpose(p0, p1, p2, p3);
+    const Lanes3 p{p0, p1, p2};
+    const F4 gap = p3;
+    F4 n0 = c[0]->normal, n1 = c[1]->normal, n2 = c[2]->normal, n3 = c[3]->normal;
+    transpose(n0, n1, n2, n3);
+    const Lanes3 n{n0, n1, n2};
+    const F4 mu = n3;
+    F4 f0 = c[0]->impulse, f1 = c[1]->impulse, f2 = c[2]->impulse, f3 = c[3]->impulse;
+    transpose(f0, f1, f2, f3);
+    const Lanes3 friction{f0, f1, f2};
+    const F4 jn = f3;
+    const F4 e{c[0]->bounce, c[1]->bounce, c[2]->bounce, c[3]->bounce};
+    // Lanes whose b does not respond: the passes leave it out.
+    const F4 b_fixed{q.b[0] == still ? 1.0f : 0.0f, q.b[1] == still ? 1.0f : 0.0f,
+                     q.b[2] == still ? 1.0f : 0.0f, q.b[3] == still ? 1.0f : 0.0f};
+    // Body b as it really is (a side that does not respond has no inverse mass, but may move).
+    const Lanes3 ra = p - gather(sframe, q.a, &SolverFrame::com);
+    const Lanes3 rb = p - gather(sframe, real_b, &SolverFrame::com);
+    q.ima = gather(sframe, q.a, &SolverFrame::im);
+    const Lanes3 ia0 = gather(sframe, q.a, &SolverFrame::i0), ia1 = gather(sframe, q.a, &SolverFrame::i1),
+                 ia2 = gather(sframe, q.a, &SolverFrame::i2);
+    // Where no b responds, its inverse mass and inertia are 0 in every lane.
+    Lanes3 ib0{}, ib1{}, ib2{};
+    q.imb = Lanes3{};
+    if (q.two_sided) {
+        q.imb = gather(sframe, real_b, &SolverFrame::im);
+        ib0 = gather(sframe, real_b, &SolverFrame::i0);
+        ib1 = gather(sframe, real_b, &SolverFrame::i1);
+        ib2 = gather(sframe, real_b, &SolverFrame::i2);
+    }
+    const Lanes3 va = gather(smotion, q.a, &SolverMotion::v), wa = gather(smotion, q.a, &SolverMotion::w);
+    const Lanes3 vb_body = gather(smotion, real_b, &SolverMotion::v);
+    const Lanes3 vb = vb_body + cross(gather(smotion, real_b, &SolverMotion::w), rb);
+    const Lanes3 vr = va + cross(wa, ra) - vb;
+    const F4 vn = dot(vr, n);
+    const Lanes3 vt = vr - n * vn;
+    const F4 vt2 = dot(vt, vt);
+    // Along the sliding, or any direction across the normal when there is none.
+    const auto sliding = vt2 > splat(1e-12f);
+    const F4 slide = splat(1) / lanes_sqrt(lanes_max(vt2, splat(1e-12f)));
+    const Lanes3 along_x{F4{}, n.z, -n.y}, along_y{-n.z, F4{}, n.x};  // n x (1,0,0) and n x (0,1,0)
+    const auto use_x = lanes_abs(n.x) < splat(0.57f);
+    const Lanes3 across{use_x ? along_x.x : along_y.x, use_x ? along_x.y : along_y.y,
+                        use_x ? along_x.z : along_y.z};
+    const F4 across_len = splat(1) / lanes_sqrt(dot(across, across));
+    const Lanes3 t1 = {sliding ? vt.x * slide : across.x * across_len,
+                       sliding ? vt.y * slide : across.y * across_len,
+                       sliding ? vt.z * slide : across.z * across_len};
+    const Lanes3 t2 = cross(n, t1);
+    q.n = n;
+    q.t1 = t1;
+    q.t2 = t2;
+    // A side that does not respond (static, kinematic) adds nothing: its inverse mass and inertia are 0.
+    auto row = [&](const Lanes3& dir, Lanes3& rda, Lanes3& ida, Lanes3& rdb, Lanes3& idb, F4& mass,
+                   F4& inverse) {
+        rda = cross(ra, dir);
+        ida = times(ia0, ia1, ia2, rda);
+        F4 k = dot(dir, mul(q.ima, dir)) + dot(rda, ida);
+        if (q.two_sided) {
+            rdb = cross(rb, dir);
+            idb = times(ib0, ib1, ib2, rdb);
+            k += dot(dir, mul(q.imb, dir)) + dot(rdb, idb);
+        } else {
+            rdb = idb = Lanes3{};
+        }
+        const auto some = k > splat(1e-12f);
+        inverse = some ? k : F4{};
+        mass = some ? splat(1) / lanes_max(k, splat(1e-12f)) : F4{};
+    };
+    row(n, q.rna, q.ina, q.rnb, q.inb, q.mn, q.kn);
+    row(t1, q.rt1a, q.it1a, q.rt1b, q.it1b, q.mt1, q.kt1);
+    row(t2, q.rt2a, q.it2a, q.rt2b, q.it2b, q.mt2, q.kt2);
+    const Lanes3 push = mul(q.ima, n) + mul(q.imb, n);
+    q.c1 = dot(t1, push) + dot(q.rt1a, q.ina) + dot(q.rt1b, q.inb);
+    q.c2 = dot(t2, push) + dot(q.rt2a, q.ina) + dot(q.rt2b, q.inb);
+    // Still apart: may close the gap, no more. Touching: slower impacts than kBounceSpeed never bounce.
+    const F4 bounce = vn < splat(-kBounceSpeed) ? -e * vn : F4{};
+    q.target = gap > F4{} ? -gap / dt : bounce;
+    // A side that does not respond is left out of the passes; its own motion becomes what `a` aims at.
+    q.target += b_fixed * dot(vb, n);
+    q.target1 = b_fixed * dot(vb, t1);
+    q.target2 = b_fixed * dot(vb, t2);
+    q.mu = mu;
+    q.jn = jn;
+    q.jt1 = dot(friction, t1);
+    q.jt2 = dot(friction, t2);
+    const F4 len = lanes_sqrt(q.jt1 * q.jt1 + q.jt2 * q.jt2);
+    const F4 s = lanes_min(splat(1), mu * jn / lanes_max(len, splat(1e-30f)));
+    q.jt1 *= s;
+    q.jt2 *= s;
+}
 
 uint32_t PhysicsWorld::State::find_islands() {
     island_root.resize(sbodies.size());
@@ -280,10 +357,8 @@ uint32_t PhysicsWorld::State::find_islands() {
     island_id.assign(sbodies.size(), UINT32_MAX);
     uint32_t count = 0;
     for (SolverPair& pr : spairs) {
-        // A pair with one side that does not respond belongs to the island of the side that does.
-        const auto side =
-            static_cast<uint32_t>(sbodies[static_cast<std::size_t>(pr.a)].responds ? pr.a : pr.b);
-        uint32_t& id = island_id[root(side)];
+        // A pair with one side that does not respond belongs to the island of `a`, the side that does.
+        uint32_t& id = island_id[root(static_cast<uint32_t>(pr.a))];
         if (id == UINT32_MAX) id = count++;
         pr.island = id;
     }
@@ -291,90 +366,136 @@ uint32_t PhysicsWorld::State::find_islands() {
 }
 
 void PhysicsWorld::State::solve(uint32_t moves_at_search) {
-    svel.resize(sbodies.size());
-    for (std::size_t i = 0; i < sbodies.size(); ++i)
-        svel[i] = {f4(sbodies[i].v), f4(sbodies[i].w), f4(sbodies[i].im)};
-    auto velocity = [&](int32_t i) -> SolverVelocity& { return svel[static_cast<std::size_t>(i)]; };
-    // Last step's impulses first.
-    for (const SolverPair& pr : spairs) {
-        if (!pr.moves) continue;
-        SolverVelocity& A = velocity(pr.a);
-        SolverVelocity& B = velocity(pr.b);
-        for (uint32_t k = 0; k < pr.count; ++k) {
-            const SolverPoint& p = spoints[pr.first + k];
-            if (p.jn == 0 && p.jt1 == 0 && p.jt2 == 0) continue;
-            const F4 impulse = p.n * p.jn + p.t1 * p.jt1 + p.t2 * p.jt2;
-            A.v += A.im * impulse;
-            A.w += p.ina * p.jn + p.it1a * p.jt1 + p.it2a * p.jt2;
-            if (!pr.one_sided) {
-                const SolverPointB& q = spoints_b[pr.first_b + k];
-                B.v -= B.im * impulse;
-                B.w -= q.inb * p.jn + q.it1b * p.jt1 + q.it2b * p.jt2;
-            }
+    // Bodies as the passes see them, and a last entry for every side that does not respond.
+    smotion.resize(sbodies.size() + 1);
+    sframe.resize(sbodies.size() + 1);
+    for (std::size_t i = 0; i < sbodies.size(); ++i) {
+        SolverBody& b = sbodies[i];
+        smotion[i] = {f4(b.v), f4(b.w)};
+        SolverFrame& f = sframe[i];
+        f.com = f4(b.com);
+        f.im = f4(b.im);
+        if (b.responds) {
+            const geom::Mat3& ii = world_inverse_inertia(b);
+            f.i0 = f4(ii.row[0]);
+            f.i1 = f4(ii.row[1]);
+            f.i2 = f4(ii.row[2]);
+        } else {
+            f.i0 = f.i1 = f.i2 = F4{};
         }
     }
-    // Islands are independent, so each one stops as soon as a pass changes it less than
-    // kSolverSettled, and islands at rest cost nothing while the others go on. Each point waits for the
-    // one before it on the same body, so the islands are spread over lanes that are solved side by side,
-    // a point of each in turn: unrelated chains keep the processor busy. Within an island the points
-    // keep their order, so the lanes change nothing in the result.
+    smotion.back() = SolverMotion{};
+    sframe.back() = SolverFrame{};
+    const auto still = static_cast<int32_t>(sbodies.size());
+
+    // Islands are independent, so each one stops as soon as a pass changes it less than kSolverSettled:
+    // islands at rest cost little while others go on. Islands are dealt to four lanes, quads take a point
+    // of each lane and are solved a lane per SIMD lane; within an island the points keep their order.
+    // Islands with contacts that did not touch last step (landings: many passes) go last, so the quads
+    // that stay busy are mostly the busy ones.
     const uint32_t islands = find_islands();
-    island_change.resize(islands);
     island_size.assign(islands, 0);
-    for (const SolverPair& pr : spairs)
-        if (pr.moves) island_size[pr.island] += pr.count;
-    island_lane.resize(islands);
-    uint32_t load[kLanes] = {};
-    for (uint32_t i = 0; i < islands; ++i) {
-        const auto lane = static_cast<uint8_t>(std::min_element(std::begin(load), std::end(load)) - load);
-        island_lane[i] = lane;
-        load[lane] += island_size[i];
-    }
-    for (auto& lane : lanes) lane.clear();
+    island_fresh.assign(islands, 0);
     for (const SolverPair& pr : spairs) {
         if (!pr.moves) continue;
-        auto& lane = lanes[island_lane[pr.island]];
+        island_size[pr.island] += pr.count;
         for (uint32_t k = 0; k < pr.count; ++k)
-            lane.push_back(
-                {pr.first + k, pr.one_sided ? SolverItem::kOneSided : pr.first_b + k, pr.a, pr.b, pr.island});
+            if (scontacts[pr.first + k].impulse[3] == 0) island_fresh[pr.island] = 1;
     }
-    auto run = [&](const SolverItem& item) {
-        SolverVelocity& A = velocity(item.a);
-        const float change =
-            item.point_b == SolverItem::kOneSided
-                ? solve_one_sided(spoints[item.point], A.v, A.w, A.im)
-                : solve_two_sided(spoints[item.point], spoints_b[item.point_b], A, velocity(item.b));
-        float& island = island_change[item.island];
-        island = std::max(island, change);
-    };
-    for (int it = 0; it < iterations; ++it) {
-        std::size_t longest = 0;
-        for (const auto& lane : lanes) longest = std::max(longest, lane.size());
-        if (longest == 0) break;
+    for (auto& lane : lane_contacts) lane.clear();
+    {
+        // island_id is free again: reuse it for each island's lane.
+        island_id.assign(islands, 0);
+        uint32_t load[kLanes] = {};
+        for (uint8_t landing = 0; landing < 2; ++landing)
+            for (uint32_t i = 0; i < islands; ++i) {
+                if (island_fresh[i] != landing) continue;
+                const auto lane =
+                    static_cast<uint32_t>(std::min_element(std::begin(load), std::end(load)) - load);
+                island_id[i] = lane;
+                load[lane] += island_size[i];
+            }
+        // Within a lane, calm islands first, each island's contacts in their order.
+        for (uint8_t landing = 0; landing < 2; ++landing)
+            for (const SolverPair& pr : spairs) {
+                if (!pr.moves || island_fresh[pr.island] != landing) continue;
+                auto& lane = lane_contacts[island_id[pr.island]];
+                for (uint32_t k = 0; k < pr.count; ++k) lane.push_back(pr.first + k);
+            }
+    }
+    std::size_t longest = 0;
+    for (const auto& lane : lane_contacts) longest = std::max(longest, lane.size());
+    squads.resize(longest);
+    for (std::size_t i = 0; i < longest; ++i) {
+        SolverQuad& q = squads[i];
+        q.two_sided = false;
+        for (int l = 0; l < kLanes; ++l) {
+            const auto& lane = lane_contacts[l];
+            if (i >= lane.size()) {
+                q.contact[l] = SolverQuad::kEmpty;
+                q.island[l] = SolverQuad::kEmpty;
+                q.a[l] = q.b[l] = still;
+                continue;
+            }
+            const SolverPair& pr = spairs[scontacts[lane[i]].pair];
+            q.contact[l] = lane[i];
+            q.island[l] = pr.island;
+            q.a[l] = pr.a;
+            q.b[l] = sbodies[static_cast<std::size_t>(pr.b)].responds ? pr.b : still;
+            q.two_sided = q.two_sided || q.b[l] != still;
+        }
+        set_up(q);
+    }
+    // Only once every point has read the velocities the step began with.
+    for (const SolverQuad& q : squads) warm_start(q, smotion);
+
+    island_change.resize(islands);
+    island_settled.assign(islands, 0);
+    live_quads.resize(longest);
+    for (uint32_t i = 0; i < longest; ++i) live_quads[i] = i;
+    for (int it = 0; it < iterations && !live_quads.empty(); ++it) {
         std::fill(island_change.begin(), island_change.end(), 0.0f);
-        for (std::size_t i = 0; i < longest; ++i)
-            for (const auto& lane : lanes)
-                if (i < lane.size()) run(lane[i]);
-        for (auto& lane : lanes)
-            lane.erase(std::remove_if(lane.begin(), lane.end(),
-                                      [&](const SolverItem& item) {
-                                          return island_change[item.island] < kSolverSettled;
-                                      }),
-                       lane.end());
+        for (const uint32_t i : live_quads) {
+            SolverQuad& q = squads[i];
+            const F4 change = solve_quad(q, smotion);
+            for (int l = 0; l < kLanes; ++l)
+                if (q.island[l] != SolverQuad::kEmpty)
+                    island_change[q.island[l]] = std::max(island_change[q.island[l]], change[l]);
+        }
+        for (uint32_t i = 0; i < islands; ++i)
+            if (island_change[i] < kSolverSettled) island_settled[i] = 1;
+        live_quads.erase(
+            std::remove_if(live_quads.begin(), live_quads.end(),
+                           [&](uint32_t i) {
+                               const SolverQuad& q = squads[i];
+                               for (int l = 0; l < kLanes; ++l)
+                                   if (q.island[l] != SolverQuad::kEmpty && !island_settled[q.island[l]])
+                                       return false;
+                               return true;
+                           }),
+            live_quads.end());
     }
     for (std::size_t i = 0; i < sbodies.size(); ++i) {
-        sbodies[i].v = v3(svel[i].v);
-        sbodies[i].w = v3(svel[i].w);
+        sbodies[i].v = {smotion[i].v[0], smotion[i].v[1], smotion[i].v[2]};
+        sbodies[i].w = {smotion[i].w[0], smotion[i].w[1], smotion[i].w[2]};
+    }
+    // The impulses back to their contacts, to start the next step from.
+    for (const SolverQuad& q : squads) {
+        const Lanes3 f = q.t1 * q.jt1 + q.t2 * q.jt2;
+        for (int l = 0; l < kLanes; ++l) {
+            if (q.contact[l] == SolverQuad::kEmpty) continue;
+            scontacts[q.contact[l]].impulse = F4{f.x[l], f.y[l], f.z[l], q.jn[l]};
+        }
     }
     for (const SolverPair& pr : spairs) {
         PairRecord* r = pairs.moves() == moves_at_search ? &pairs.at(pr.record) : pairs.find(pr.key);
         if (!r) continue;
         r->warm_count = static_cast<uint8_t>(std::min<uint32_t>(pr.count, 4));
         for (uint32_t k = 0; k < r->warm_count; ++k) {
-            const SolverPoint& p = spoints[pr.first + k];
-            const Vector3 f = v3(p.t1 * p.jt1 + p.t2 * p.jt2);
-            r->warm_at[k] = p.at;
-            r->warm_normal[k] = p.jn;
+            const SolverContact& c = scontacts[pr.first + k];
+            const Vector3 f{c.impulse[0], c.impulse[1], c.impulse[2]};
+            r->warm_at[k] = c.at;
+            r->warm_normal[k] = c.impulse[3];
             r->warm_friction[k] = pr.swap ? -f : f;
         }
     }

@@ -270,8 +270,7 @@ void PhysicsWorld::State::step(float step_dt) {
     freed.clear();
 
     spairs.clear();
-    spoints.clear();
-    spoints_b.clear();
+    scontacts.clear();
     const uint32_t moves_at_search = pairs.moves();
     find_pairs();
     solve(moves_at_search);
