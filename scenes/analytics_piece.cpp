@@ -46,7 +46,8 @@ void add_gameplay_analytics(GameplayController& controller, engine::SceneObject&
     // The win panel opens the completion sequence: the level's mode result.
     bind_panel_hooks(controller.WinPanel.checked(), listener, "Current_Mode_Completed", "");
 
-    engine::Text& fps = text("FpsText", canvas, "", {150, -150}, {260, 60}, 34, kTopLeft);
+    // Under the coins at the left end of the HUD's top row.
+    engine::Text& fps = text("FpsText", canvas, "", {150, -(kBelowTopBanner + 145)}, {260, 60}, 34, kTopLeft);
     fps.set_alignment(engine::TextAlign::Left);
     fps.object().add_component<fpscounterscript>().fpsText = fps;
 }

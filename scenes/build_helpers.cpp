@@ -69,4 +69,9 @@ engine::SceneObject& modal(const std::string& name, engine::SceneObject& parent,
     return window.object();
 }
 
+void keep_below_top_banner(engine::UiRect& window) {
+    const float highest = engine::ui::kReferenceSize.y / 2 - kBelowTopBanner - window.size().y / 2;
+    if (window.position().y > highest) window.set_position({window.position().x, highest});
+}
+
 }  // namespace scenes

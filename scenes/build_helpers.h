@@ -34,6 +34,19 @@ inline constexpr engine::Color kButtonQuiet = engine::Color::from_rgba8(70, 78, 
 inline constexpr engine::Color kWindowColor = engine::Color::from_rgba8(36, 40, 56, 240);
 inline constexpr engine::Color kShadeColor = engine::Color::from_rgba8(0, 0, 0, 170);
 
+// Where the ads kit's banners lie on the 1920x1080 canvas (a 732 x 412 dp phone held sideways), so that
+// nothing a player needs goes under them: the anchored banner across the top, 61 dp high, and the medium
+// rectangle, 300 x 250 dp, in the bottom-left corner.
+inline constexpr float kTopBannerHeight = 160;  // 61 * 1080 / 412
+inline constexpr engine::Vector2 kMediumRectangleSize{787, 656};
+// The first canvas unit below the top banner that a scene's top row may use (a small gap under it).
+inline constexpr float kBelowTopBanner = kTopBannerHeight + 16;
+// Offset from the canvas's centre of a window shown beside the medium rectangle: centred in the width the
+// rectangle leaves free, on a canvas of any width.
+inline constexpr float kBesideMediumRectangle = kMediumRectangleSize.x / 2;
+// The widest window that fits there with a margin on both sides.
+inline constexpr float kBesideMediumRectangleWidth = 1920 - kMediumRectangleSize.x - 60;
+
 // --- World --------------------------------------------------------------------------------------------
 
 // An object at `position` (local to `parent` when given, else world) carrying a Shape of `kind`, `size`
@@ -68,5 +81,9 @@ engine::Button& button(const std::string& name, engine::SceneObject& parent, con
 // switch. Returns the window, to which the caller adds the content.
 engine::SceneObject& modal(const std::string& name, engine::SceneObject& parent, engine::Vector2 window_size,
                            const std::string& title);
+
+// Moves `window` (centred on a full-screen parent) down, only when it must, so that its top clears the top
+// banner on the shortest canvas (1080 units high).
+void keep_below_top_banner(engine::UiRect& window);
 
 }  // namespace scenes

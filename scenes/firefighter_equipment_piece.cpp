@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/math/color.h"
+#include "scenes/build_helpers.h"
 
 namespace scenes {
 
@@ -65,7 +66,8 @@ FirefighterEquipment add_firefighter_equipment(SceneObject& character, SceneObje
 
     // The progress bar and its percentage, hidden until the jet first rests on a fire.
     engine::UiRect& bar_rect = engine::ui::create_element("WaterProgress", canvas);
-    bar_rect.set_centered({0, -150}, {600, 44}, {0.5f, 1});
+    // Below the HUD's top row, itself below the top banner.
+    bar_rect.set_centered({0, -(kBelowTopBanner + 150)}, {600, 44}, {0.5f, 1});
     auto& bar = bar_rect.object().add_component<engine::Image>("progress_bar");
     bar.set_color(engine::Color::from_rgba8(40, 150, 255));
     bar.set_fill(engine::ImageFill::Horizontal);

@@ -34,9 +34,12 @@ using engine::Vector2;
 using engine::Vector3;
 
 // The in-level controller keeps each modal's shade as its panel field.
+// The pause, completed and failed panels show with the medium-rectangle banner in the bottom-left corner:
+// their windows stand beside it.
 SceneObject& modal(const std::string& name, SceneObject& canvas, Vector2 window_size,
                    const std::string& title, Ref<SceneObject>& field) {
     SceneObject& window = scenes::modal(name, canvas, window_size, title);
+    engine::ui::rect_of(window).set_position({kBesideMediumRectangle, 0});
     field = window.transform().parent()->object().ref();
     return window;
 }
@@ -108,34 +111,40 @@ void build_gameplay_scene() {
     controller._ScreenFadding_Panel = fade.object().ref();
     fade.object().set_active(false);
 
-    // HUD.
-    engine::UiRect& coins = element("TotalCoins", canvas, {220, -60}, {360, 90}, kTopLeft);
+    // HUD: its top row lies below the anchored banner, which stays across the top of the screen in play.
+    const float row = -(kBelowTopBanner + 55);
+    engine::UiRect& coins = element("TotalCoins", canvas, {220, row}, {360, 90}, kTopLeft);
     coins.object().add_component<engine::Image>("coin_box").set_color(kButtonQuiet);
     controller.totalcoinsTxT = text("TotalCoinsText", coins.object(), "0", {0, 0}, {340, 80}, 44);
 
-    text("LevelLabel", canvas, "Level", {-230, -60}, {200, 80}, 44, kTop);
-    controller.LevelNumber = text("LevelNumber", canvas, "1", {-90, -60}, {120, 80}, 44, kTop);
+    text("LevelLabel", canvas, "Level", {-230, row}, {200, 80}, 44, kTop);
+    controller.LevelNumber = text("LevelNumber", canvas, "1", {-90, row}, {120, 80}, 44, kTop);
 
-    engine::UiRect& timer = element("TimerUI", canvas, {150, -60}, {260, 90}, kTop);
+    engine::UiRect& timer = element("TimerUI", canvas, {150, row}, {260, 90}, kTop);
     timer.object().add_component<engine::Image>("timer_box").set_color(kButtonQuiet);
     controller.TimerUI = timer.object().ref();
     controller.LevelTimerText = text("LevelTimerText", timer.object(), "10:00", {0, 0}, {240, 80}, 48);
 
-    button("PauseButton", canvas, "II", {-80, -70}, {120, 120}, kTopRight).bind(target, "Pause_Btn");
-    button("RadioButton", canvas, "Radio", {-240, -70}, {160, 120}, kTopRight, kButtonQuiet)
+    button("PauseButton", canvas, "II", {-80, row}, {120, 110}, kTopRight).bind(target, "Pause_Btn");
+    button("RadioButton", canvas, "Radio", {-240, row}, {160, 110}, kTopRight, kButtonQuiet)
         .bind(target, "Radio_BTN");
 
     // The levels' marker pointers lie under the controls and panels built below and never take the pointer.
     engine::UiRect& pointers = engine::ui::create_element("LevelPointers", canvas);
     pointers.fill_parent();
     pointers.set_hit_target(false);
+    // The minimap, built with the level's holder below, lies under the panels too.
+    engine::UiRect& map_layer = engine::ui::create_element("MapLayer", canvas);
+    map_layer.fill_parent();
+    map_layer.set_hit_target(false);
 
     // The three rigs with their cameras; their on-screen controls lie under the panels built below.
     const RigPieces pieces = build_player_rigs(canvas);
     build_checkpoint_course(pieces.helicopter_arrow);
 
     // Instruction panel: the level types into its text; the close button hides both and clears the text.
-    engine::UiRect& instruction = element("InstructionPanel", canvas, {0, -230}, {1200, 170}, kTop);
+    engine::UiRect& instruction =
+        element("InstructionPanel", canvas, {0, -(kBelowTopBanner + 225)}, {1200, 170}, kTop);
     instruction.object().add_component<engine::Image>("instruction").set_color(kWindowColor);
     engine::Text& instruction_text =
         text("InstructionText", instruction.object(), "", {-30, 0}, {1080, 150}, 40);
@@ -157,24 +166,25 @@ void build_gameplay_scene() {
     skip.object().set_active(false);
 
     // Pause panel with the settings.
-    SceneObject& pause = modal("LevelPausePanel", canvas, {1240, 900}, "Paused", controller.LevelPausePanel);
-    button("Resume", pause, "Resume", {-380, 250}, {340, 100}).bind(target, "Resume_BTN");
-    button("Restart", pause, "Restart", {0, 250}, {340, 100}).bind(target, "Restart_BTN");
-    button("Home", pause, "Home", {380, 250}, {340, 100}).bind(target, "Home_BTN");
+    SceneObject& pause = modal("LevelPausePanel", canvas, {kBesideMediumRectangleWidth, 900}, "Paused",
+                               controller.LevelPausePanel);
+    button("Resume", pause, "Resume", {-340, 250}, {310, 100}).bind(target, "Resume_BTN");
+    button("Restart", pause, "Restart", {0, 250}, {310, 100}).bind(target, "Restart_BTN");
+    button("Home", pause, "Home", {340, 250}, {310, 100}).bind(target, "Home_BTN");
 
     // Each toggle has two faces: the one shown says the current state, and pressing it flips it.
     auto setting_row = [&](const std::string& name, const std::string& label, float y,
                            Ref<SceneObject>& on_face, Ref<SceneObject>& off_face,
                            const std::string& slider_method) {
-        text(name + "Label", pause, label, {-460, y}, {220, 80}, 44);
-        engine::Button& on = button(name + "On", pause, "On", {-220, y}, {180, 90});
+        text(name + "Label", pause, label, {-400, y}, {200, 80}, 44);
+        engine::Button& on = button(name + "On", pause, "On", {-200, y}, {160, 90});
         on.bind(target, "OffBtn", name == "Music" ? std::string("MUSIC") : std::string("Sound"));
-        engine::Button& off = button(name + "Off", pause, "Off", {-220, y}, {180, 90}, kCenter, kButtonQuiet);
+        engine::Button& off = button(name + "Off", pause, "Off", {-200, y}, {160, 90}, kCenter, kButtonQuiet);
         off.bind(target, "OnBtn", name == "Music" ? std::string("MUSIC") : std::string("Sound"));
         on_face = on.object().ref();
         off_face = off.object().ref();
         off.object().set_active(false);
-        engine::UiRect& slider_rect = element(name + "Slider", pause, {230, y}, {560, 50});
+        engine::UiRect& slider_rect = element(name + "Slider", pause, {200, y}, {540, 50});
         slider_rect.object().add_component<engine::Image>("slider").set_color(kButtonQuiet);
         auto& slider = slider_rect.object().add_component<engine::Slider>();
         slider.set_range(0, 1);
@@ -184,18 +194,18 @@ void build_gameplay_scene() {
     setting_row("Music", "Music", 110, controller.musicBtnOn, controller.musicBtnOff, "Music_slider");
     setting_row("Sound", "Sound", -10, controller.soundBtnOn, controller.soundBtnOff, "Sound_slider");
 
-    text("ControlsLabel", pause, "Controls", {-460, -140}, {220, 80}, 44);
-    button("Steering", pause, "Steering", {-170, -140}, {260, 90}, kCenter, kButtonQuiet)
+    text("ControlsLabel", pause, "Controls", {-400, -140}, {200, 80}, 44);
+    button("Steering", pause, "Steering", {-150, -140}, {240, 90}, kCenter, kButtonQuiet)
         .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::streeing));
-    button("Arrows", pause, "Arrows", {120, -140}, {260, 90}, kCenter, kButtonQuiet)
+    button("Arrows", pause, "Arrows", {110, -140}, {240, 90}, kCenter, kButtonQuiet)
         .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::arrows));
-    button("Tilt", pause, "Tilt", {410, -140}, {260, 90}, kCenter, kButtonQuiet)
+    button("Tilt", pause, "Tilt", {370, -140}, {240, 90}, kCenter, kButtonQuiet)
         .bind(target, "SetController", static_cast<int>(GameplayModel::CarController::Gyro));
     button("FreeCoins", pause, "Free 200 Coins", {0, -320}, {560, 110}).bind(target, "showRewardedCoin");
 
     // Completed panel.
-    SceneObject& completed =
-        modal("LevelCompletedPanel", canvas, {1100, 760}, "Level Completed", controller.LevelCompletedPanel);
+    SceneObject& completed = modal("LevelCompletedPanel", canvas, {kBesideMediumRectangleWidth, 760},
+                                   "Level Completed", controller.LevelCompletedPanel);
     text("RewardLabel", completed, "Reward", {-160, 130}, {300, 90}, 52);
     controller.lvlrewardedcoins = text("LevelReward", completed, "1000", {160, 130}, {300, 90}, 60);
     button("DoubleReward", completed, "Double Reward", {0, -20}, {560, 110}).bind(target, "showRewarded2XA");
@@ -208,8 +218,8 @@ void build_gameplay_scene() {
     controller.LevelComNextBtn = next.object().ref();
 
     // Failed panel.
-    SceneObject& failed =
-        modal("LevelFailedPanel", canvas, {1100, 760}, "Level Failed", controller.LevelFailedPanel);
+    SceneObject& failed = modal("LevelFailedPanel", canvas, {kBesideMediumRectangleWidth, 760},
+                                "Level Failed", controller.LevelFailedPanel);
     text("TimeUp", failed, "Time is up!", {0, 110}, {800, 100}, 56);
     button("Restart", failed, "Restart", {-340, -240}, {300, 100}).bind(target, "Restart_BTN");
     button("Home", failed, "Home", {0, -240}, {300, 100}, kCenter, kButtonQuiet).bind(target, "Home_BTN");
@@ -274,7 +284,7 @@ void build_gameplay_scene() {
     minimap.targets = {Ref<engine::Transform>(pieces.firefighter->transform()),
                        Ref<engine::Transform>(pieces.trucks[0]->transform()),
                        Ref<engine::Transform>(pieces.helicopters[0]->transform())};
-    holder.Map = build_minimap(canvas, minimap);
+    holder.Map = build_minimap(map_layer.object(), minimap);
 
     // --- Level slots ---------------------------------------------------------------------------------
     // Each slot is filled by its level's builder; its objects live under it, so only the chosen level's

@@ -54,7 +54,8 @@ SceneObject& screen_panel(const std::string& name, SceneObject& canvas, bool bac
 
 // A Back button: hides `from` and shows `to` (both panels with a UiRect).
 void back_button(const std::string& name, SceneObject& from, SceneObject& to) {
-    Button& back = button(name, from, "Back", {170, -200}, {260, 100}, kTopLeft, kButtonQuiet);
+    Button& back =
+        button(name, from, "Back", {170, -(kBelowTopBanner + 50)}, {260, 100}, kTopLeft, kButtonQuiet);
     back.bind(Ref<engine::Component>(engine::ui::rect_of(from)), "hide");
     back.bind(Ref<engine::Component>(engine::ui::rect_of(to)), "show");
 }
@@ -95,28 +96,31 @@ void build_main_panel(MainMenuController& menu, SceneObject& canvas) {
     SceneObject& panel = screen_panel("MainMenuPanel", canvas, false, true);
     menu.MainMenuPanel = panel.ref();
 
-    text("Title", panel, "Fire Rescue", {0, -200}, {1100, 140}, 110, kTop);
+    // Everything starts below the anchored banner across the top of the screen.
+    const float top = -kBelowTopBanner;
+    text("Title", panel, "Fire Rescue", {0, top - 70}, {1000, 120}, 100, kTop);
 
-    engine::UiRect& coins = element("CoinsPanel", panel, {230, -200}, {380, 100}, kTopLeft);
+    // The left column: the balance with its offer, then the menu's buttons.
+    engine::UiRect& coins = element("CoinsPanel", panel, {230, top - 50}, {380, 90}, kTopLeft);
     coins.object().add_component<engine::Image>("coin_box").set_color(kButtonQuiet);
     text("CoinsLabel", coins.object(), "Coins", {-95, 0}, {170, 80}, 40);
     menu.totalcoinstext = text("CoinsText", coins.object(), "0", {85, 0}, {200, 80}, 44);
-    button("GetCoins", panel, "Get Coins", {230, -320}, {380, 90}, kTopLeft, kGo, 38)
+    button("GetCoins", panel, "Get Coins", {230, top - 150}, {380, 80}, kTopLeft, kGo, 38)
         .bind(target, "PlusAd_Btn");
 
     button("Play", panel, "Play", {-330, 170}, {480, 150}, kBottomRight, kGo, 72).bind(target, "Play_Btn");
 
-    button("DailyReward", panel, "Daily Reward", {230, 120}, {380, 100}, kLeft)
-        .bind(target, "DailyReward_Btn");
-    button("Settings", panel, "Settings", {230, -10}, {380, 100}, kLeft).bind(target, "Settings_Btn");
-    Button& privacy =
-        button("PrivacyPolicy", panel, "Privacy Policy", {230, -140}, {380, 100}, kLeft, kLink, 38);
+    const Vector2 size{380, 90};
+    auto row = [top](int i) { return Vector2{230, top - 265 - 108 * static_cast<float>(i)}; };
+    button("DailyReward", panel, "Daily Reward", row(0), size, kTopLeft).bind(target, "DailyReward_Btn");
+    button("Settings", panel, "Settings", row(1), size, kTopLeft).bind(target, "Settings_Btn");
+    Button& privacy = button("PrivacyPolicy", panel, "Privacy Policy", row(2), size, kTopLeft, kLink, 38);
     privacy.bind(target, "OpenLink", privacy_address());
     privacy.bind(target, "PrivacyPolicy_Btn");
-    Button& more = button("MoreGames", panel, "More Games", {230, -270}, {380, 100}, kLeft, kLink);
+    Button& more = button("MoreGames", panel, "More Games", row(3), size, kTopLeft, kLink);
     more.bind(target, "OpenLink", more_games_address());
     more.bind(target, "MoreGames_Btn");
-    button("Exit", panel, "Exit", {230, -400}, {380, 100}, kLeft, kButtonQuiet).bind(target, "Exit_Btn");
+    button("Exit", panel, "Exit", row(4), size, kTopLeft, kButtonQuiet).bind(target, "Exit_Btn");
 
     // The cross-promotion strip: one entry at a time in the same place.
     engine::UiRect& strip_rect = element("CrossPromotion", panel, {-250, 140}, {420, 230}, kRight);
@@ -137,7 +141,7 @@ void build_mode_and_level_panels(MainMenuController& menu, SceneObject& canvas) 
     const Ref<engine::Component> target(menu);
     SceneObject& mode = screen_panel("ModeSelectionPanel", canvas, true, false);
     menu.ModeSelectionPanel = mode.ref();
-    text("Title", mode, "Choose a Mode", {0, -200}, {1100, 120}, 84, kTop);
+    text("Title", mode, "Choose a Mode", {0, -(kBelowTopBanner + 70)}, {1100, 120}, 84, kTop);
     button("MissionMode", mode, "Mission Mode", {-340, -20}, {580, 300}, kCenter, kButtonFace, 64)
         .bind(target, "ChosseMode", 0);
     button("BuildingMode", mode, "Building Mode", {340, -20}, {580, 300}, kCenter, kButtonFace, 64)
@@ -146,7 +150,7 @@ void build_mode_and_level_panels(MainMenuController& menu, SceneObject& canvas) 
 
     SceneObject& levels = screen_panel("LevelSelectionPanel", canvas, true, false);
     menu.LevelSelectionPanel = levels.ref();
-    text("Title", levels, "Choose a Level", {0, -200}, {1100, 120}, 84, kTop);
+    text("Title", levels, "Choose a Level", {0, -(kBelowTopBanner + 70)}, {1100, 120}, 84, kTop);
     engine::UiRect& grid = element("LevelGrid", levels, {0, -20}, {1720, 480});
 
     // Drawn below the buttons and a little larger, so it frames the current level and takes no presses.
@@ -177,6 +181,7 @@ void build_mode_and_level_panels(MainMenuController& menu, SceneObject& canvas) 
 void build_watch_ad_panel(MainMenuController& menu, SceneObject& canvas) {
     const Ref<engine::Component> target(menu);
     SceneObject& window = modal("WatchAdPanel", canvas, {1000, 560}, "Free Coins");
+    keep_below_top_banner(engine::ui::rect_of(window));
     menu.WatchAdPanel = window.transform().parent()->object().ref();
     text("Offer", window, "Watch a short ad to get 200 coins.", {0, 40}, {900, 90}, 44);
     button("WatchAd", window, "Watch Ad", {-200, -170}, {340, 110}, kCenter, kGo)
@@ -188,6 +193,7 @@ void build_watch_ad_panel(MainMenuController& menu, SceneObject& canvas) {
 void build_settings_panel(MainMenuController& menu, SceneObject& canvas) {
     const Ref<engine::Component> target(menu);
     SceneObject& window = modal("SettingPanel", canvas, {1300, 820}, "Settings");
+    keep_below_top_banner(engine::ui::rect_of(window));
     SceneObject& panel = window.transform().parent()->object();
     menu.SettingPanel = panel.ref();
 
@@ -229,6 +235,7 @@ void build_settings_panel(MainMenuController& menu, SceneObject& canvas) {
 void build_exit_panel(MainMenuController& menu, SceneObject& canvas) {
     const Ref<engine::Component> target(menu);
     SceneObject& window = modal("ExitPanel", canvas, {1000, 520}, "Quit Game?");
+    keep_below_top_banner(engine::ui::rect_of(window));
     menu.ExitPanel = window.transform().parent()->object().ref();
     text("Question", window, "Do you really want to quit?", {0, 30}, {900, 90}, 44);
     button("ExitYes", window, "Yes", {-200, -160}, {300, 110}, kCenter, kButtonQuiet)
@@ -253,6 +260,7 @@ void build_daily_rewards() {
     shade.fill_parent();
     shade.object().add_component<engine::Panel>().set_background(kShadeColor);
     engine::UiRect& frame = element("Frame", root, {0, 0}, {1000, 740});
+    keep_below_top_banner(frame);
     frame.object().add_component<engine::Image>("window").set_color(kWindowColor);
     text("Title", frame.object(), "Daily Reward", {0, -70}, {900, 100}, 64, kTop);
     text("Hint", frame.object(), "Come back every day for a new prize.", {0, -150}, {900, 60}, 34, kTop);
@@ -260,6 +268,7 @@ void build_daily_rewards() {
     engine::Image& picture = element("Picture", reward_panel.object(), {0, 50}, {200, 200})
                                  .object()
                                  .add_component<engine::Image>("reward_coins");
+    picture.set_color(kMarker);  // a gold coin (or truck) on the dark window
     engine::Text& reward_text = text("RewardText", reward_panel.object(), "", {0, -120}, {620, 80}, 46);
     Button& claim = button("Claim", frame.object(), "Claim", {-190, -280}, {320, 110}, kCenter, kGo);
     Button& close = button("Close", frame.object(), "Close", {190, -280}, {320, 110}, kCenter, kButtonQuiet);

@@ -16,7 +16,10 @@ namespace {
 void add_pointer(engine::SceneObject& marker, engine::SceneObject& canvas, const std::string& name) {
     engine::UiRect& rect = engine::ui::create_element(name + "Pointer", canvas);
     rect.set_centered({0, 0}, {84, 84}, {0, 0});
-    rect.object().add_component<engine::Image>("marker_arrow");
+    // A yellow tag pointing down at the marker, as the rings are yellow.
+    rect.object()
+        .add_component<engine::Image>("marker_arrow_down")
+        .set_color(engine::Color::from_rgba8(255, 200, 40));
     rect.set_hit_target(false);
     engine::UiRect& label = engine::ui::create_element("Distance", rect.object());
     label.set_centered({0, -62}, {160, 44});

@@ -26,9 +26,9 @@ struct MinimapOptions {
     // Height above the target at which the cameras ride, world units.
     float camera_height = 60;
     // The minimap's size on the canvas and its centre's offset from the canvas's top-right corner,
-    // canvas units: below the pause and radio buttons of the top bar.
+    // canvas units: below the pause and radio buttons of the top bar, itself below the top banner.
     engine::Vector2 size{360, 360};
-    engine::Vector2 offset{-220, -370};
+    engine::Vector2 offset{-220, -490};
 };
 
 // Builds the set in the scene being built (or the active scene); the minimap element goes under

@@ -15,6 +15,7 @@
 #include "game/world/ui_game_controller.h"
 #include "scenes/build_helpers.h"
 #include "scenes/props_piece.h"
+#include "scenes/truck_model_piece.h"
 
 namespace scenes {
 
@@ -49,6 +50,11 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
     SceneObject& model = world_object("FirefighterModel", engine::ShapeKind::Capsule, {0.6f, 1.8f, 0.6f},
                                       Color::from_rgba8(240, 200, 40), {0, 0.9f, 0}, &ff);
     motor.animator = model.add_component<engine::Animator>();
+    // A red helmet with a dark visor: the way he faces shows from behind and from the side.
+    world_object("Helmet", engine::ShapeKind::Sphere, {0.62f, 0.4f, 0.66f}, Color::from_rgba8(200, 30, 30),
+                 {0, 0.78f, 0}, &model);
+    world_object("Visor", engine::ShapeKind::Box, {0.42f, 0.14f, 0.06f}, Color::from_rgba8(30, 34, 44),
+                 {0, 0.6f, 0.29f}, &model);
 
     SceneObject& cam = rig_camera("FirefighterCamera", {0, 2.5f, -4});
     auto& orbit = cam.add_component<kits::character::OrbitCamera>();
@@ -64,7 +70,9 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
     // The look pad covers the right of the screen below the top bar; the other controls lie on it.
     engine::UiRect& pad_rect = engine::ui::create_element("LookPad", ui);
     pad_rect.set_anchor_min({0.5f, 0});
-    pad_rect.set_anchor_max({1, 0.82f});
+    pad_rect.set_anchor_max({1, 1});
+    pad_rect.set_pivot({0.5f, 0});
+    pad_rect.set_size({0, -(kBelowTopBanner + 130)});
     auto& pad = pad_rect.object().add_component<touch::TouchPad>();
     auto& stick = touch::control(ui, "Joystick", {260, 260}, {320, 320}, kBottomLeft, "joystick")
                       .add_component<touch::Joystick>();
@@ -88,8 +96,6 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
 }
 
 void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
-    const Color colors[] = {Color::from_rgba8(200, 30, 30), Color::from_rgba8(230, 110, 20),
-                            Color::from_rgba8(180, 180, 190), Color::from_rgba8(150, 20, 30)};
     SceneObject& cam = rig_camera("TruckCamera", {0, 6, -12});
     auto& follow = cam.add_component<kits::vehicle::CarCamera>();
     for (int i = 0; i < count; ++i) {
@@ -101,7 +107,8 @@ void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
         body.set_constraints(engine::freeze::kRotationX | engine::freeze::kRotationZ);
         truck.add_component<engine::BoxCollider>(Vector3{2.5f, 3, 8}, Vector3{0, 1.5f, 0});
         truck.add_component<kits::vehicle::CarController>().reads_touch_input = true;
-        world_object("Body", engine::ShapeKind::Box, {2.5f, 3, 8}, colors[i % 4], {0, 1.5f, 0}, &truck);
+        // Drawn as the truck the garage shows, on the footprint of its collider.
+        build_truck_model("Model", i, {0, 0, 0}, 0, &truck);
         add_truck_rescue(truck);
         truck.set_active(false);
         out.trucks.push_back(truck.ref());
@@ -215,10 +222,12 @@ void build_helicopter(RigPieces& out, SceneObject& canvas) {
     auto& info = ui.add_component<UIGameController>();
     const engine::Ref<engine::Component> target(info);
     info.EngineForceView = text("EngineForceView", ui, "Engine", {-160, 490}, {260, 60}, 36, kBottomRight);
-    engine::Button& info_button = button("Btn_Info", ui, "i", {90, -170}, {100, 100}, kTopLeft);
+    // Below the coins of the top bar.
+    const float row = -(kBelowTopBanner + 250);
+    engine::Button& info_button = button("Btn_Info", ui, "i", {90, row}, {100, 100}, kTopLeft);
     info_button.bind(target, "ShowInfo");
     info.InfoButton = info_button.object().ref();
-    engine::Button& restart = button("Btn_HeliRestart", ui, "R", {220, -170}, {100, 100}, kTopLeft);
+    engine::Button& restart = button("Btn_HeliRestart", ui, "R", {220, row}, {100, 100}, kTopLeft);
     restart.bind(target, "RestartGame");
     info.RestartButton = restart.object().ref();
     engine::UiRect& panel = element("InfoPanel", ui, {400, -465}, {640, 280}, kTopLeft);

@@ -3,7 +3,8 @@
 //
 // World objects have their origin where they touch the ground (feet, wheels, skids), so a rig placed on a
 // spawn point at ground level stands on it; what is drawn is a Shape on a child ("FirefighterModel",
-// "Body", "Fuselage"), and every object carries a Shape (kind None when nothing is drawn). Controls are
+// "Fuselage"; a truck's "Model" is the garage's truck model), and every object carries a Shape (kind None
+// when nothing is drawn). Controls are
 // elements of the given canvas on its 1920x1080 reference, created in the order the caller builds, so
 // panels built later cover them.
 //

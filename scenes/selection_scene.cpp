@@ -118,18 +118,21 @@ void build_canvas(PlayerSelection& selection) {
     SceneObject& root = canvas.object();
     selection.MainCanvas = root.ref();
 
-    text("Title", root, "Choose Your Truck", {0, -200}, {1000, 120}, 80, kTop);
+    // The top row lies below the anchored banner across the top of the screen.
+    const float row = -(kBelowTopBanner + 50);
+    text("Title", root, "Choose Your Truck", {-40, row}, {760, 100}, 64, kTop);
 
-    engine::UiRect& coins = element("CoinsPanel", root, {-470, -200}, {380, 100}, kTopRight);
+    engine::UiRect& coins = element("CoinsPanel", root, {-470, row}, {380, 100}, kTopRight);
     coins.object().add_component<engine::Image>("coin_box").set_color(kButtonQuiet);
     text("CoinsLabel", coins.object(), "Coins", {-95, 0}, {170, 80}, 40);
     selection.totalcoins = text("CoinsText", coins.object(), "0", {85, 0}, {200, 80}, 44);
 
     engine::UiRect& specs = element("Specs", root, {290, 280}, {480, 330}, kBottomLeft);
     specs.object().add_component<engine::Image>("specs_panel").set_color(kWindowColor);
-    selection.Specsimg = element("Specsimg", specs.object(), {0, -45}, {440, 70}, kTop)
-                             .object()
-                             .add_component<engine::Image>();
+    engine::UiRect& header = element("Specsimg", specs.object(), {0, -45}, {440, 70}, kTop);
+    selection.Specsimg = header.object().add_component<engine::Image>();
+    selection.Specsimg->set_color(kButtonQuiet);
+    text("SpecsTitle", header.object(), "Truck Specs", {0, 0}, {420, 60}, 38);
     selection.SpecsSprite.push_back("specs_truck");
     selection.specs_one_filler = spec_row(specs.object(), "Speed", "Speed", 50);
     selection.specs_two_filler = spec_row(specs.object(), "Acceleration", "Acceleration", -10);
@@ -141,8 +144,8 @@ void build_canvas(PlayerSelection& selection) {
     SceneObject& btns = buttons.object();
     selection.MainCanvasBtns = btns.ref();
 
-    button("Back", btns, "Back", {170, -200}, {260, 100}, kTopLeft, kButtonQuiet).bind(target, "Back");
-    button("GetCoins", btns, "Get Coins", {-150, -200}, {220, 100}, kTopRight, kGo, 36)
+    button("Back", btns, "Back", {170, row}, {260, 100}, kTopLeft, kButtonQuiet).bind(target, "Back");
+    button("GetCoins", btns, "Get Coins", {-150, row}, {220, 100}, kTopRight, kGo, 36)
         .bind(target, "PlusAd_Btn");
     button("Previous", btns, "Previous", {150, 0}, {240, 140}, kLeft, kButtonQuiet, 44)
         .bind(target, "LeftBtn");
@@ -169,6 +172,7 @@ void build_canvas(PlayerSelection& selection) {
     unlock.object().set_active(false);
 
     SceneObject& window = modal("WatchADpanel", root, {1000, 560}, "Free Coins");
+    keep_below_top_banner(engine::ui::rect_of(window));
     selection.WatchADpanel = window.transform().parent()->object().ref();
     text("Offer", window, "Watch a short ad to get 200 coins.", {0, 40}, {900, 90}, 44);
     button("WatchAd", window, "Watch Ad", {-200, -170}, {340, 110}, kCenter, kGo)

@@ -122,9 +122,10 @@ void add_image(std::vector<UiCommand>& out, const DrawItem& item, Vector2 screen
     UiBox box = item.rect;
     Color c = item.color.clamped();
     if (c.a <= 0) return;
+    // Sticks, wheels and coin pictures are round.
     const bool stick = o->get_component<kits::touch::Joystick>() != nullptr ||
                        has_word(item.sprite, "joystick") || has_word(item.sprite, "circle") ||
-                       has_word(item.sprite, "wheel");
+                       has_word(item.sprite, "wheel") || has_word(item.sprite, "coins");
     const bool button = o->get_component<engine::Button>() != nullptr;
     const float small = std::min(box.width, box.height);
     float radius = is_backdrop(item, screen) ? 0 : std::min(small * 0.2f, 18 * s);

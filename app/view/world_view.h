@@ -46,7 +46,7 @@ struct WorldView {
 
     engine::Vector3 light_direction{-0.3f, -0.8f, 0.5f};  // unit, the way the light travels
     engine::Color light_color{1, 1, 1, 1};                // colour times intensity
-    float ambient = 0.4f;                                 // share of the colour lit without the sun
+    float ambient = 0.5f;                                 // share of the colour lit without the sun
 
     std::vector<WorldItem> opaque;       // alpha 1, any order
     std::vector<WorldItem> transparent;  // alpha below 1, far to near from the main camera

@@ -77,6 +77,27 @@ TEST_F(UiViewTest, ButtonsShowPressedAndDisabled) {
     EXPECT_LT(off.back().color.a, 1) << "the label dims with its button";
 }
 
+TEST_F(UiViewTest, SticksWheelsAndCoinPicturesAreRound) {
+    const std::pair<const char*, bool> cases[] = {
+        {"joystick", true},  {"steering_wheel", true}, {"reward_coins", true},
+        {"coin_box", false}, {"button", false},        {"", false},
+    };
+    for (const auto& [sprite, round] : cases) {
+        engine::UiRect& r = scenes::element(std::string("Picture_") + sprite, *canvas, {0, 0}, {200, 200});
+        r.object().add_component<engine::Image>(sprite);
+        engine_.step(0.02);
+        bool found = false;
+        for (const auto& c : build())
+            if (c.kind == UiCommand::Kind::Rect && c.rect == r.screen_rect()) {
+                found = true;
+                EXPECT_EQ(c.radius >= r.screen_rect().width * 0.5f - 0.01f, round) << sprite;
+            }
+        EXPECT_TRUE(found) << sprite;
+        engine::destroy(r.object());
+        engine_.step(0.02);
+    }
+}
+
 TEST_F(UiViewTest, SlidersTogglesAndFillsShowTheirValues) {
     engine::UiRect& s = scenes::element("Volume", *canvas, {0, 0}, {1000, 40});
     s.object().add_component<engine::Image>("slider");
