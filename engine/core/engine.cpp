@@ -99,7 +99,8 @@ void Engine::frame() {
     run_starts();
     for (std::size_t i = 0, n = frame_list_.size(); i < n; ++i) {
         Component* c = frame_list_[i];
-        if (i + 8 < n) __builtin_prefetch(frame_list_[i + 8]);  // components live apart on the heap
+        // Components of one size share slabs, but a frame list mixes sizes: fetch a few ahead.
+        if (i + 8 < n) __builtin_prefetch(frame_list_[i + 8]);
         if (c->started_ && c->enabled_ && c->in_hierarchy_ && !c->dead_)
             guarded("on_frame", c, [c] { c->on_frame(); });
     }

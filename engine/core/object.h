@@ -161,7 +161,6 @@ class Transform final : public Component {
     Vector3 transform_point(Vector3 local) const;
     Vector3 inverse_transform_point(Vector3 world) const;
     Vector3 transform_direction(Vector3 local) const { return rotation() * local; }
-    Vector3 inverse_transform_direction(Vector3 world) const { return rotation().inverse() * world; }
 
     // Turns the forward axis toward `target` (world point) with `world_up` as the up hint.
     void look_at(Vector3 target, Vector3 world_up = Vector3::up());

@@ -105,8 +105,6 @@ class Collider : public Component {
     float restitution() const { return restitution_; }
     // Refused with an error line outside 0..1.
     void set_restitution(float restitution);
-    // True while the collider is a member of the world (enabled on an active object).
-    bool in_world() const { return slot_ >= 0; }
 
     // Joining and leaving the world; a subclass that overrides these must call them.
     void on_enable() override;
@@ -367,9 +365,6 @@ class PhysicsWorld final : public FrameService {
     // Out-of-range layers are refused with an error line (and read as false).
     void set_layers_collide(int a, int b, bool collide);
     bool layers_collide(int a, int b) const;
-    // Velocity passes of the contact solver per step, 1..64 (default 6); others are clamped.
-    int solver_iterations() const;
-    void set_solver_iterations(int passes);
     // Distance within which two solid colliders count as touching, m.
     static constexpr float kContactSkin = 0.01f;
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();

@@ -387,7 +387,7 @@ struct PhysicsWorld::State {
     std::size_t collider_members = 0, body_members = 0;
     Vector3 gravity{0, -9.81f, 0};
     uint32_t matrix[kLayerCount];
-    int iterations = 6;
+    int iterations = 6;  // velocity passes of the contact solver per step
     float dt = 0.02f;
     bool stepping = false;
     const Scene* unloading = nullptr;  // its objects hear nothing more (compared, never read)

@@ -404,13 +404,6 @@ bool PhysicsWorld::layers_collide(int a, int b) const {
     return (s_->matrix[a] >> b) & 1u;
 }
 
-int PhysicsWorld::solver_iterations() const {
-    return s_->iterations;
-}
-void PhysicsWorld::set_solver_iterations(int passes) {
-    s_->iterations = std::clamp(passes, 1, 64);
-}
-
 std::size_t PhysicsWorld::collider_count() const {
     return s_->collider_members;
 }

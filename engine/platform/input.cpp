@@ -59,7 +59,6 @@ void Input::release_all() {
 void Input::begin_frame() {
     down_.fill(false);
     up_.fill(false);
-    any_down_ = false;
     // Releases of keys that went down in the same batch wait one frame, so a tap is seen as held once.
     std::vector<Event> events;
     events.swap(deferred_);
@@ -74,7 +73,6 @@ void Input::begin_frame() {
                 held_[i] = true;
                 down_[i] = true;
                 pressed_now[i] = true;
-                any_down_ = true;
             }
         } else if (pressed_now[i]) {
             deferred_.push_back(e);

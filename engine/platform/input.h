@@ -79,7 +79,6 @@ class Input {
     bool key_held(Key k) const { return in_range(k) && held_[index(k)]; }
     // True in the one frame in which the key was released.
     bool key_up(Key k) const { return in_range(k) && up_[index(k)]; }
-    bool any_key_down() const { return any_down_; }
 
     // Queue a press or a release; visible from the next input step.
     void press(Key k) { queue_.push_back({k, true}); }
@@ -104,7 +103,6 @@ class Input {
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
     std::array<bool, kKeyCount> down_{}, held_{}, up_{};
     std::vector<Event> queue_, deferred_;
-    bool any_down_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/console.h"
 
@@ -170,106 +171,79 @@ TweenHandle TweenService::start(Tween tween) {
     return TweenHandle(id);
 }
 
-TweenHandle TweenService::fill_to(engine::Image& image, float target, double seconds, TweenOptions options) {
-    if (refuse_duration("fill_to", seconds)) return {};
-    if (std::isnan(target)) {
-        engine::console::error("tween: fill_to needs a fill amount in 0..1, not nan");
+// Every starter: the duration and the target value checked (a refusal writes "tween: <what> needs
+// <needs>"), then the tween from the property's current value.
+template <class V>
+TweenHandle TweenService::begin(const char* what, const char* needs, bool valid, Property property,
+                                engine::Component& target, V to, double seconds, TweenOptions options) {
+    if (refuse_duration(what, seconds)) return {};
+    if (!valid) {
+        engine::console::error(std::string("tween: ") + what + " needs " + needs);
         return {};
     }
     Tween t{};
-    t.property = Property::Fill;
-    t.target = engine::Ref<engine::Component>(image);
+    t.property = property;
+    t.target = engine::Ref<engine::Component>(target);
     t.duration = std::max(0.0, seconds);
     t.options = options;
-    t.from_fill = image.fill_amount();
-    t.to_fill = engine::mathf::clamp01(target);
+    if constexpr (std::is_same_v<V, float>) {
+        t.from_fill = static_cast<engine::Image&>(target).fill_amount();
+        t.to_fill = engine::mathf::clamp01(to);
+    } else if constexpr (std::is_same_v<V, engine::Vector3>) {
+        auto& tr = static_cast<engine::Transform&>(target);
+        t.from_position = property == Property::Position ? tr.position() : tr.local_position();
+        t.to_position = to;
+    } else {
+        auto& tr = static_cast<engine::Transform&>(target);
+        t.from_rotation = property == Property::Rotation ? tr.rotation() : tr.local_rotation();
+        t.to_rotation = to.normalized();
+    }
     return start(std::move(t));
+}
+
+TweenHandle TweenService::fill_to(engine::Image& image, float target, double seconds, TweenOptions options) {
+    return begin("fill_to", "a fill amount in 0..1, not nan", !std::isnan(target), Property::Fill, image,
+                 target, seconds, options);
 }
 
 TweenHandle TweenService::move_to(engine::Transform& transform, engine::Vector3 world, double seconds,
                                   TweenOptions options) {
-    if (refuse_duration("move_to", seconds)) return {};
-    if (!finite(world)) {
-        engine::console::error("tween: move_to needs a finite target position");
-        return {};
-    }
-    Tween t{};
-    t.property = Property::Position;
-    t.target = engine::Ref<engine::Component>(transform);
-    t.duration = std::max(0.0, seconds);
-    t.options = options;
-    t.from_position = transform.position();
-    t.to_position = world;
-    return start(std::move(t));
+    return begin("move_to", "a finite target position", finite(world), Property::Position, transform, world,
+                 seconds, options);
 }
 
 TweenHandle TweenService::move_local_to(engine::Transform& transform, engine::Vector3 local, double seconds,
                                         TweenOptions options) {
-    if (refuse_duration("move_local_to", seconds)) return {};
-    if (!finite(local)) {
-        engine::console::error("tween: move_local_to needs a finite target position");
-        return {};
-    }
-    Tween t{};
-    t.property = Property::LocalPosition;
-    t.target = engine::Ref<engine::Component>(transform);
-    t.duration = std::max(0.0, seconds);
-    t.options = options;
-    t.from_position = transform.local_position();
-    t.to_position = local;
-    return start(std::move(t));
+    return begin("move_local_to", "a finite target position", finite(local), Property::LocalPosition,
+                 transform, local, seconds, options);
 }
 
 TweenHandle TweenService::rotate_to(engine::Transform& transform, engine::Quaternion world, double seconds,
                                     TweenOptions options) {
-    if (refuse_duration("rotate_to", seconds)) return {};
-    if (!finite(world)) {
-        engine::console::error("tween: rotate_to needs a finite target rotation");
-        return {};
-    }
-    Tween t{};
-    t.property = Property::Rotation;
-    t.target = engine::Ref<engine::Component>(transform);
-    t.duration = std::max(0.0, seconds);
-    t.options = options;
-    t.from_rotation = transform.rotation();
-    t.to_rotation = world.normalized();
-    return start(std::move(t));
+    return begin("rotate_to", "a finite target rotation", finite(world), Property::Rotation, transform, world,
+                 seconds, options);
 }
 
 TweenHandle TweenService::rotate_to(engine::Transform& transform, engine::Vector3 world_euler_deg,
                                     double seconds, TweenOptions options) {
-    if (!finite(world_euler_deg)) {
-        engine::console::error("tween: rotate_to needs finite Euler angles");
-        return {};
-    }
-    return rotate_to(transform, engine::Quaternion::euler(world_euler_deg), seconds, options);
+    const bool ok = finite(world_euler_deg);
+    return begin("rotate_to", "finite Euler angles", ok, Property::Rotation, transform,
+                 ok ? engine::Quaternion::euler(world_euler_deg) : engine::Quaternion::identity(), seconds,
+                 options);
 }
 
 TweenHandle TweenService::rotate_local_to(engine::Transform& transform, engine::Quaternion local,
                                           double seconds, TweenOptions options) {
-    if (refuse_duration("rotate_local_to", seconds)) return {};
-    if (!finite(local)) {
-        engine::console::error("tween: rotate_local_to needs a finite target rotation");
-        return {};
-    }
-    Tween t{};
-    t.property = Property::LocalRotation;
-    t.target = engine::Ref<engine::Component>(transform);
-    t.duration = std::max(0.0, seconds);
-    t.options = options;
-    t.from_rotation = transform.local_rotation();
-    t.to_rotation = local.normalized();
-    return start(std::move(t));
+    return begin("rotate_local_to", "a finite target rotation", finite(local), Property::LocalRotation,
+                 transform, local, seconds, options);
 }
 
 TweenHandle TweenService::rotate_local_to(engine::Transform& transform, engine::Vector3 local_euler_deg,
                                           double seconds, TweenOptions options) {
-    if (!finite(local_euler_deg)) {
-        engine::console::error("tween: rotate_local_to needs finite Euler angles");
-        return {};
-    }
-    return rotate_local_to(transform, engine::Quaternion::euler(local_euler_deg), seconds, options);
+    const bool ok = finite(local_euler_deg);
+    return begin("rotate_local_to", "finite Euler angles", ok, Property::LocalRotation, transform,
+                 ok ? engine::Quaternion::euler(local_euler_deg) : engine::Quaternion::identity(), seconds,
+                 options);
 }
 
 TweenService::Tween* TweenService::find(uint64_t id) {

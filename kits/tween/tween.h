@@ -190,6 +190,9 @@ class TweenService final : public engine::FrameService {
     static Channel channel_of(Property p);
     static double now(bool real_time);
     TweenHandle start(Tween tween);
+    template <class V>
+    TweenHandle begin(const char* what, const char* needs, bool valid, Property property,
+                      engine::Component& target, V to, double seconds, TweenOptions options);
     Tween* find(uint64_t id);
     const Tween* find(uint64_t id) const;
     // Writes the value at eased progress `e` (1 writes the exact end value); false when the target is gone.

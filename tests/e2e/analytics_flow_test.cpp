@@ -21,6 +21,7 @@
 #include "kits/vehicle/vehicle.h"
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
+#include "support/frames.h"
 #include "support/gameplay_fixture.h"
 #include "support/process_state.h"
 
@@ -128,7 +129,7 @@ TEST_F(GameplayAnalyticsTest, AFailedLevelSendsItsEventsAndTheCounterShowsTheFra
 // A whole play-through pressed by on-screen position: every screen and panel on the way reports itself.
 class PlayThroughTest : public SplashAnalyticsTest {
   protected:
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = testing_support::kFrame;
 
     // Waits like a player until the button shows (no advertisement over it), then taps it.
     void tap(const std::string& name, double patience = 20) {

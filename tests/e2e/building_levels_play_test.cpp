@@ -16,11 +16,12 @@
 #include "game/core/game_constant.h"
 #include "game/missions/level_base.h"
 #include "kits/vehicle/vehicle.h"
+#include "support/frames.h"
 #include "support/gameplay_fixture.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using testing_support::kFrame;
 
 // The lines the level framework writes, as they must come for each level's steps.
 const char* const kCut = "Cutscene Play";

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,18 +47,6 @@ std::string read_file(const fs::path& p) {
 
 class CampaignRunTest : public ::testing::Test {
   protected:
-    CampaignRunTest() {
-        static std::atomic<int> counter{0};
-        root_ = fs::temp_directory_path() /
-                ("fr-campaign-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~CampaignRunTest() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     // A fresh data folder of its own for each run.
     fs::path data_folder(const std::string& name) {
         const fs::path d = root_ / name;
@@ -80,7 +70,8 @@ class CampaignRunTest : public ::testing::Test {
         return r;
     }
 
-    fs::path root_;
+    testing_support::TempDir temp_{"fr-campaign"};
+    fs::path root_ = temp_.path();
 };
 
 TEST_F(CampaignRunTest, OneSeedGivesOneTranscriptAndAnotherSeedStillCompletes) {

@@ -13,11 +13,12 @@
 #include "game/core/game_constant.h"
 #include "kits/ads/ads.h"
 #include "scenes/registry.h"
+#include "support/frames.h"
 #include "support/process_state.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 class FrontEndFlowTest : public testing_support::FreshProcessTest {
   protected:

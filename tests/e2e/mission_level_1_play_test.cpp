@@ -22,6 +22,7 @@
 #include "kits/touch/touch_input.h"
 #include "kits/vehicle/vehicle.h"
 #include "scenes/levels/town.h"
+#include "support/frames.h"
 #include "support/gameplay_fixture.h"
 #include "support/mission_levels.h"
 
@@ -31,7 +32,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using testing_support::kFrame;
 
 Vector3 flat(Vector3 v) {
     return {v.x, 0, v.z};

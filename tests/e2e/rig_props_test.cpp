@@ -17,6 +17,7 @@
 #include "game/world/m_parent.h"
 #include "game/world/truck_rescue.h"
 #include "scenes/props_piece.h"
+#include "support/console_lines.h"
 #include "support/gameplay_fixture.h"
 #include "support/physics_fixture.h"
 
@@ -51,7 +52,7 @@ class RigPropsTest : public testing_support::GameplayTest {
         if (!t) throw std::runtime_error("no " + path + " under " + parent.name());
         return t->object();
     }
-    static std::size_t errors() { return engine::console::count(engine::console::Level::Error); }
+    static std::size_t errors() { return testing_support::error_count(); }
 
     SceneObject* spawn_ = nullptr;
 };

@@ -15,11 +15,12 @@
 #include "game/frontend/splash.h"
 #include "scenes/registry.h"
 #include "scenes/splash_scene.h"
+#include "support/frames.h"
 #include "support/process_state.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 class SceneFlowTest : public testing_support::FreshProcessTest {
   protected:

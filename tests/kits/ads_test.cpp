@@ -16,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace ads = kits::ads;
 using ads::Format;
@@ -24,7 +25,7 @@ using ads::ShowOutcome;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 ads::AdRequest privacy_request() {
     ads::AdRequest r;

@@ -13,6 +13,7 @@
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace consent = kits::consent;
 using consent::ConsentStatus;
@@ -20,7 +21,7 @@ using consent::FormChoice;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 // What one call answered.
 struct Answered {
@@ -35,9 +36,7 @@ class ConsentServiceTest : public testing_support::EngineTest {
 
     template <class F>
     bool run_until(F done, double seconds) {
-        const double end = engine_.real_time() + seconds;
-        while (!done() && engine_.real_time() < end) engine_.step(kFrame);
-        return done();
+        return testing_support::run_until(engine_, done, seconds);
     }
 
     std::shared_ptr<Answered> update(consent::RequestParameters p = {}) {

@@ -14,6 +14,7 @@
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace settings = kits::settings;
 using namespace std::string_literals;
@@ -129,17 +130,10 @@ TEST(SettingsFile, BoolsNumbersAndSecondsAcceptOnlyWholeValidValues) {
 
 class SettingsFileOnDisk : public ::testing::Test {
   protected:
-    SettingsFileOnDisk() {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::console::clear();
-    }
-    ~SettingsFileOnDisk() override {
-        std::filesystem::remove_all(dir_);
-        engine::console::clear();
-    }
-    const std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("settings-file-" + std::to_string(::getpid()));
+    SettingsFileOnDisk() { engine::console::clear(); }
+    ~SettingsFileOnDisk() override { engine::console::clear(); }
+    testing_support::TempDir temp_{"settings-file"};
+    const std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(SettingsFileOnDisk, MissingIsSilentUnreadableIsWarnedAndBytesComeBackAsWritten) {

@@ -12,6 +12,7 @@
 #include "engine/platform/input.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace touch = kits::touch;
 using engine::Key;
@@ -19,7 +20,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 constexpr int kR = 114;
 constexpr int kE = 101;
 

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace tw = kits::tween;
 using engine::Quaternion;
@@ -18,7 +19,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 class TweenTest : public testing_support::EngineTest {};
 

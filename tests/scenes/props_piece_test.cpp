@@ -17,6 +17,7 @@
 #include "scenes/build_helpers.h"
 #include "scenes/marker_piece.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -24,7 +25,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using testing_support::kFrame;
 
 class PropsTest : public testing_support::EngineTest {
   protected:

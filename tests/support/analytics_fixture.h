@@ -15,29 +15,22 @@
 #include "engine/core/engine.h"
 #include "game/analytics/logger.h"
 #include "kits/analytics/analytics.h"
+#include "support/console_lines.h"
+#include "support/frames.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
 // The data folder is made before the engine, which reads its settings files from it.
 class DataFolder {
   protected:
-    DataFolder() {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("fr-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~DataFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::filesystem::path dir_;
+    TempDir temp_{"fr-analytics"};
+    std::filesystem::path dir_ = temp_.path();
 };
 
 class AnalyticsTest : public ::testing::Test, protected DataFolder {
   protected:
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = testing_support::kFrame;
 
     AnalyticsTest() { engine::console::clear(); }
     ~AnalyticsTest() override {
@@ -68,12 +61,10 @@ class AnalyticsTest : public ::testing::Test, protected DataFolder {
     // Runs frames until `done` holds or `seconds` of real time have passed; returns whether it holds.
     template <class F>
     bool run_until(F done, double seconds) {
-        const double end = e.real_time() + seconds;
-        while (!done() && e.real_time() < end) e.step(kFrame);
-        return done();
+        return testing_support::run_until(e, done, seconds);
     }
 
-    static std::size_t error_count() { return engine::console::count(engine::console::Level::Error); }
+    static std::size_t error_count() { return testing_support::error_count(); }
 
     engine::Engine e{engine::EngineOptions{dir_}};
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "support/console_lines.h"
 #include "support/process_state.h"
 
 namespace testing_support {
@@ -15,12 +16,7 @@ namespace testing_support {
 class EngineTest : public FreshProcessTest {
   protected:
     // Error lines written so far.
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (auto& l : engine::console::lines())
-            if (l.level == engine::console::Level::Error) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return error_lines(); }
 
     engine::Engine engine_;
 };

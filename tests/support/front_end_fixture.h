@@ -23,13 +23,15 @@
 #include "scenes/audio_service_piece.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/selection_scene.h"
+#include "support/console_lines.h"
+#include "support/frames.h"
 #include "support/process_state.h"
 
 namespace testing_support {
 
 class FrontEndTest : public FreshProcessTest {
   protected:
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = testing_support::kFrame;
 
     FrontEndTest() {
         e.register_scene("MainMenu", scenes::build_main_menu_scene);
@@ -77,12 +79,7 @@ class FrontEndTest : public FreshProcessTest {
         for (const auto& line : engine::console::lines()) n += line.text == text;
         return n;
     }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::console::lines())
-            if (l.level == engine::console::Level::Error) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return testing_support::error_lines(); }
     // Button clicks played so far.
     int clicks() {
         int n = 0;

@@ -9,11 +9,9 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace testing_support {
-
-// One frame at 60 frames per second, in seconds.
-inline constexpr double kFrame = 1.0 / 60.0;
 
 // True when no coordinate is NaN or infinite.
 using engine::finite;

@@ -163,7 +163,7 @@ TEST_F(RenderTest, ScreenRaysPassThroughTheProjectedPoint) {
 }
 
 TEST_F(RenderTest, MainCameraIsTheFirstEnabledOneOnAnActiveTaggedObject) {
-    struct Spec {
+    struct CameraSetup {  // one camera of a case: its tag and what is switched off
         const char* tag;
         bool object_active = true;
         bool camera_enabled = true;
@@ -171,7 +171,7 @@ TEST_F(RenderTest, MainCameraIsTheFirstEnabledOneOnAnActiveTaggedObject) {
     };
     struct Case {
         const char* what;
-        std::vector<Spec> cameras;
+        std::vector<CameraSetup> cameras;
         int expected;  // index into cameras, -1 for none
     };
     const std::vector<Case> cases = {
@@ -187,7 +187,7 @@ TEST_F(RenderTest, MainCameraIsTheFirstEnabledOneOnAnActiveTaggedObject) {
     for (const Case& c : cases) {
         engine::Engine::current().register_scene(c.what, [&] {
             for (std::size_t i = 0; i < c.cameras.size(); ++i) {
-                const Spec& s = c.cameras[i];
+                const CameraSetup& s = c.cameras[i];
                 engine::SceneObject& o = engine::create_object("cam" + std::to_string(i));
                 o.set_tag(s.tag);
                 o.add_component<Camera>().set_enabled(s.camera_enabled);

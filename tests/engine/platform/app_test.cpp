@@ -19,7 +19,9 @@
 #include "engine/core/engine.h"
 #include "engine/media/render.h"
 #include "engine/platform/assets.h"
+#include "support/console_lines.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 namespace console = engine::console;
@@ -29,9 +31,7 @@ using engine::SceneObject;
 
 namespace {
 
-std::size_t error_count() {
-    return console::count(console::Level::Error);
-}
+using testing_support::error_count;
 std::size_t warning_count() {
     return console::count(console::Level::Warning);
 }
@@ -46,16 +46,6 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder per test (ctest runs the cases of this binary in parallel processes).
-fs::path fresh_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::temp_directory_path() / ("fr-app-" + std::to_string(::getpid()) + "-" +
-                                                      info->test_suite_name() + "-" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 class AppTest : public testing_support::EngineTest {
   protected:
     AppTest() { ::unsetenv("FIRE_RESCUE_MEMORY_MB"); }
@@ -66,13 +56,10 @@ class AppTest : public testing_support::EngineTest {
 // An engine with a data folder of its own, for the files the services touch.
 class DataFolderTest : public ::testing::Test {
   protected:
-    DataFolderTest() : dir_(fresh_dir()), engine_(engine::EngineOptions{dir_ / "data"}) { console::clear(); }
-    ~DataFolderTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        console::clear();
-    }
-    fs::path dir_;
+    DataFolderTest() : engine_(engine::EngineOptions{dir_ / "data"}) { console::clear(); }
+    ~DataFolderTest() override { console::clear(); }
+    testing_support::TempDir temp_{"fr-app"};
+    fs::path dir_ = temp_.path();
     engine::Engine engine_;
 };
 
@@ -141,7 +128,8 @@ TEST_F(AppTest, OpensOnlySafeWebAddresses) {
 
 TEST(AppLauncher, HandsTheAddressOverAsOneArgumentWithoutAShell) {
     console::clear();
-    const fs::path dir = fresh_dir();
+    const testing_support::TempDir temp("fr-app");
+    const fs::path& dir = temp.path();
     const fs::path script = dir / "opener";
     const fs::path out = dir / "opener.out";
     write_file(script,
@@ -204,7 +192,8 @@ TEST(AppMemory, ParsesMemTotal) {
 }
 
 TEST_F(AppTest, MemorySizeComesFromOverrideThenEnvironmentThenMeminfo) {
-    const fs::path dir = fresh_dir();
+    const testing_support::TempDir temp("fr-app");
+    const fs::path& dir = temp.path();
     write_file(dir / "meminfo", "MemTotal: 3145728 kB\n");
 
     app().set_meminfo_path(dir / "missing");

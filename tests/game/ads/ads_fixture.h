@@ -15,6 +15,7 @@
 #include "kits/connectivity/connectivity.h"
 #include "kits/consent/consent.h"
 #include "scenes/ads_manager_piece.h"
+#include "support/console_lines.h"
 #include "support/process_state.h"
 
 namespace ads_testing {
@@ -87,12 +88,7 @@ class AdvertisingTest : public testing_support::FreshProcessTest {
     bool loading_shown() { return facade().ShowLoadingAdsPanel->active_self(); }
 
     std::size_t count(RecordKind kind, Format format) { return ads().count(kind, format); }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::console::lines())
-            if (l.level == engine::console::Level::Error) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return testing_support::error_lines(); }
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
         for (const auto& l : engine::console::lines()) out.push_back(l.text);

@@ -7,10 +7,11 @@
 
 #include "engine/core/engine.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 class WaitLoopTest : public testing_support::EngineTest {
   protected:

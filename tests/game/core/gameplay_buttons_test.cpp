@@ -17,6 +17,7 @@
 #include "kits/vehicle/vehicle.h"
 #include "scenes/ads_manager_piece.h"
 #include "scenes/audio_service_piece.h"
+#include "support/frames.h"
 #include "support/process_state.h"
 
 using engine::SceneObject;
@@ -67,7 +68,7 @@ class GameplayButtonsTest : public testing_support::FreshProcessTest {
         engine::console::clear();
         sound().clear_log();
     }
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = testing_support::kFrame;
     engine::AudioService& sound() { return e.service<engine::AudioService>(); }
     int clicks() {
         int n = 0;

@@ -20,6 +20,7 @@
 #include "game/core/game_constant.h"
 #include "game/core/player_behaviour_status.h"
 #include "scenes/ads_manager_piece.h"
+#include "support/frames.h"
 #include "support/process_state.h"
 
 using engine::Ref;
@@ -27,7 +28,7 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 constexpr const char* kLabel = "TestEnvironment";
 constexpr int32_t kMaxBalance = std::numeric_limits<int32_t>::max();
 

@@ -15,6 +15,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/world/target_indicator.h"
 #include "scenes/marker_piece.h"
+#include "support/console_lines.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -24,9 +25,7 @@ namespace {
 // A dyadic frame, so sums of frames hit whole seconds exactly.
 constexpr double kFrame = 0.125;
 
-size_t errors() {
-    return engine::console::count(engine::console::Level::Error);
-}
+using testing_support::error_count;
 
 // A level's markers without the level: a real controller for the fade steps (its object off, so only the
 // fade is used), a canvas for the pointers, and markers from the scene piece.
@@ -125,7 +124,7 @@ TEST(ReachMeReached, HidesThenFadesSwitchesFollowUpsFadesBackAndGoesOffAfterTwoS
         EXPECT_FALSE(r.object().active_self());
         EXPECT_TRUE(r.isReached);
         EXPECT_EQ(s.e.running_sequence_count(), 0u);
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -151,7 +150,7 @@ TEST(ReachMeReached, OnlyAColliderWhoseOwnObjectIsNamedDetectorIsIgnored) {
         s.seconds(3.0);
         EXPECT_EQ(r.object().active_self(), !c.reaches);
         EXPECT_EQ(s.fading(), false);
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -188,7 +187,7 @@ TEST(ReachMeReached, ASecondEntryDuringTheFadesIsEndedWhenTheFirstSwitchesTheMar
         EXPECT_EQ(s.fading(), c.fading_at_end);
         EXPECT_TRUE(after.active_self());
         s.seconds(2.0);
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -213,7 +212,7 @@ TEST(ReachMeReached, OneBackspaceReachesEveryActiveMarkerAndNoInactiveOne) {
         EXPECT_FALSE(r->object().active_self());
     }
     EXPECT_EQ(s.e.running_sequence_count(), 0u);
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 TEST(ReachMeReached, AFailingStepLeavesTheMarkerOnWithIsReachedAlreadyTrue) {
@@ -246,7 +245,7 @@ TEST(ReachMeReached, AFailingStepLeavesTheMarkerOnWithIsReachedAlreadyTrue) {
         EXPECT_TRUE(r->isReached);
         s.seconds(3.0);
         EXPECT_TRUE(r->object().active_self());
-        EXPECT_EQ(errors(), 1u);
+        EXPECT_EQ(error_count(), 1u);
         EXPECT_EQ(s.e.running_sequence_count(), 0u);
         switch (fault) {
             case Fault::NoChild:
@@ -301,7 +300,7 @@ TEST(MarkerPiece, BuildsAnInactiveTriggerOnTheTriggerLayerWithTheRingFirst) {
     EXPECT_FLOAT_EQ(tiny.get_component<engine::SphereCollider>()->radius(), scenes::kMinMarkerRadius);
     EXPECT_EQ(tiny.get_component<TargetIndicator>(), nullptr);
     s.frame();
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/world/v_third_person_input.h"
 #include "kits/minimap/minimap.h"
 #include "scenes/minimap_piece.h"
+#include "support/console_lines.h"
 #include "support/process_state.h"
 
 using engine::Ref;
@@ -37,9 +38,7 @@ std::vector<std::string> info_lines() {
     return out;
 }
 
-size_t errors() {
-    return engine::console::count(engine::console::Level::Error);
-}
+using testing_support::error_count;
 
 // Runs a sequence on its own host and records when it ends.
 struct Runner : engine::Component {
@@ -167,7 +166,7 @@ TEST(MinimapPiece, BuildsOneCameraPerRoleInRoleOrderAndAMinimapOnTheCanvas) {
     EXPECT_EQ(map.MapRender->current_camera(), map.minimapCameras[0]);
     e.step(kFrame);
     EXPECT_TRUE(map.MapRender->visible());
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 // --- Hose and grab poses ----------------------------------------------------------------------------------
@@ -313,7 +312,7 @@ TEST(TaskHolderChangeOfControl, EachRoleSwitchesBetweenTwoFadeStepsWithItsLinesA
         EXPECT_FALSE(s.runner->done);
         s.seconds(kFrame);  // 2 s
         EXPECT_TRUE(s.runner->done);
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -325,7 +324,7 @@ TEST(TaskHolderChangeOfControl, AShortCameraArrayEndsTheSwitchBeforeTheTruckLine
         s.runner->run(s.tasks->changePlayerBehaviour(Role::truck, s.spawn->transform())));
     s.seconds(3.0);
     EXPECT_FALSE(s.runner->done);
-    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(error_count(), 1u);
     // The truck is on and the route points at it; the line after the minimap and the fade back never come.
     EXPECT_TRUE(s.trucks[0]->active_self());
     EXPECT_EQ(s.holder->Map.routes->start, Ref<engine::Transform>(s.trucks[0]->transform()));
@@ -356,7 +355,7 @@ TEST(TaskHolderSideAction, OnlyALiveSceneObjectIsActedOnAndEveryRigGoesOffFirst)
         EXPECT_TRUE(s.runner->done) << "refused objects end the action at once";
         EXPECT_TRUE(s.rigs_on().empty());
         EXPECT_TRUE(other.active_self());
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -383,7 +382,7 @@ TEST(TaskHolderSideAction, AnObjectDestroyedDuringTheWaitEndsTheActionWithOneErr
     engine::destroy(obj);
     s.seconds(2.0);
     EXPECT_FALSE(s.runner->done);
-    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(error_count(), 1u);
     EXPECT_EQ(s.e.running_sequence_count(), 0u);
 }
 
@@ -435,7 +434,7 @@ TEST(ReachMeTask, DoTaskPerformsEachActionThroughTheTaskOperations) {
             EXPECT_EQ(s.e.running_sequence_count(), 0u);
         }
         EXPECT_EQ(info_lines(), c.lines);
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
 
         const std::vector<float> half{0.5f, 0.5f}, one{1, 1}, zero{0, 0};
         switch (c.task) {

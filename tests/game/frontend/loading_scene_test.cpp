@@ -15,35 +15,22 @@
 #include "engine/platform/assets.h"
 #include "engine/ui/ui.h"
 #include "game/core/game_constant.h"
+#include "support/console_lines.h"
+#include "support/frames.h"
 #include "support/process_state.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// A data folder of its own, made before the engine so the download cache has somewhere to live.
-struct TempDataDir {
-    TempDataDir() {
-        path = fs::temp_directory_path() /
-               ("loading-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-    static inline int counter = 0;
-};
+using testing_support::kFrame;
 
 // "Loading" with only its component and the progress bar, and a marker object for every scene it can
 // open; the gameplay scene answers to both of its names.
 class LoadingSceneTest : public testing_support::FreshProcessTest {
   protected:
-    LoadingSceneTest() : engine_(engine::EngineOptions{data_.path, false}) {
+    LoadingSceneTest() : engine_(engine::EngineOptions{data_.path(), false}) {
         engine_.register_scene("Loading", [this] {
             auto& loading = engine::create_object("LoadingScene").add_component<LoadingScene>();
             loading_ = loading;
@@ -65,14 +52,10 @@ class LoadingSceneTest : public testing_support::FreshProcessTest {
         const double end = engine_.game_time() + seconds;
         while (engine_.game_time() < end - 1e-9) engine_.step(kFrame);
     }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::console::lines())
-            if (l.level == engine::console::Level::Error) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return testing_support::error_lines(); }
 
-    TempDataDir data_;
+    testing_support::TempDir data_{
+        "loading-scene-test"};  // made before the engine: the download cache lives there
     engine::Engine engine_;
     bool with_filler_ = true;
     engine::Ref<LoadingScene> loading_;
@@ -168,14 +151,14 @@ TEST_F(LoadingSceneTest, FreesUnreferencedAssetsAndEmptiesTheDownloadCache) {
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir / "bundle.bin") << "data";
     fs::create_directories(dir / "nested");
-    std::ofstream(data_.path / "keep.txt") << "outside the cache";
+    std::ofstream(data_.path() / "keep.txt") << "outside the cache";
 
     ASSERT_TRUE(engine_.open_scene("Loading"));
     engine_.step(kFrame);
     EXPECT_TRUE(cache.is_loaded<int>("held"));
     EXPECT_FALSE(cache.is_loaded<int>("unused"));
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_TRUE(fs::exists(data_.path / "keep.txt"));
+    EXPECT_TRUE(fs::exists(data_.path() / "keep.txt"));
 }
 
 TEST_F(LoadingSceneTest, MissingProgressBarEndsTheStartWithOneErrorAndOpensNothing) {

@@ -13,10 +13,11 @@
 #include "game/core/game_facts.h"
 #include "scenes/ads_manager_piece.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 // A splash scene as the game authors it, reduced to what the splash itself needs: optionally the
 // advertising facade, the Splash component and its three buttons bound by name. "Loading" is a marker.

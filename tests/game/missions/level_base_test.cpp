@@ -20,6 +20,7 @@
 #include "kits/ads/ads.h"
 #include "kits/vehicle/vehicle.h"
 #include "scenes/marker_piece.h"
+#include "support/console_lines.h"
 #include "support/gameplay_fixture.h"
 
 using engine::Ref;
@@ -60,9 +61,7 @@ std::vector<std::string> info_lines() {
     return out;
 }
 
-size_t errors() {
-    return engine::console::count(engine::console::Level::Error);
-}
+using testing_support::error_count;
 
 // The real gameplay scene opened with a mode that switches no level slot on, and one probe level wired to
 // the scene's holder, with two markers, two instructions, a spawn point and a cut-scene director.
@@ -164,7 +163,7 @@ TEST_F(LevelBaseTest, TheTypewriterShowsEachCharacterAfterTheTextAlreadyThere) {
         EXPECT_EQ(close_on(), c.shows);
         EXPECT_EQ(shown_text(), c.text);
     }
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 // --- Objective ---------------------------------------------------------------------------------------------
@@ -180,7 +179,7 @@ TEST_F(LevelBaseTest, AnObjectiveTypesItsInstructionShowsItsMarkerAndWaitsUntilI
     marker(1).isReached = true;
     e.step(kFrame);
     EXPECT_EQ(level->finished, 1);
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 // Two objectives in a row: without a press of the close button both instructions stay in the panel; the
@@ -243,7 +242,7 @@ TEST_F(LevelBaseTest, AnArrayTooShortEndsTheScriptAtThatStepWithOneErrorLine) {
         l.run(l.Objective(c.index));
         e.run_seconds(1, kFrame);
         EXPECT_EQ(l.finished, 0) << "the step never ends";
-        EXPECT_EQ(errors(), 1u);
+        EXPECT_EQ(error_count(), 1u);
         EXPECT_EQ(shown_text(), c.typed);
         EXPECT_EQ(marker(0).object().active_self(), c.marker_on);
     }
@@ -296,7 +295,7 @@ TEST_F(LevelBaseTest, AChangeOfControlPutsTheRoleOnItsSpawnWithItsLinesInOrder) 
             for (auto& t : rigs()._Truck.Trucks) EXPECT_FALSE(t->active_self());
             EXPECT_FALSE(holder->Map.routes->start.alive());
         }
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
     }
 }
 
@@ -325,7 +324,7 @@ TEST_F(LevelBaseTest, TheWaterWaitEndsAtTheFirstTestThatFindsTheProgressAbove100
             EXPECT_EQ(level->finished, before + 1);
         }
     }
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 // --- StartCutscene -----------------------------------------------------------------------------------------
@@ -358,7 +357,7 @@ TEST_F(LevelBaseTest, ACutsceneShowsTheSkipButtonAndHidesTheMinimapUntilItsDirec
         EXPECT_FALSE(skip_on());
         EXPECT_TRUE(minimap_on());
     }
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 // --- PrepareLevel and the opening skip --------------------------------------------------------------------
@@ -448,7 +447,7 @@ TEST_F(LevelBaseTest, AClosingSkipEndsTheCutsceneAndCompletesOnceWithoutARestart
         EXPECT_EQ(coins(), 1000);
         EXPECT_FALSE(LevelBase::isCutsceneSkip);
         EXPECT_EQ(e.active_scene_name(), "GamePlay");
-        EXPECT_EQ(errors(), 0u);
+        EXPECT_EQ(error_count(), 0u);
         controller().LevelCompletedPanel->set_active(false);
     }
 }

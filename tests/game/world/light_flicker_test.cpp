@@ -7,12 +7,13 @@
 #include "engine/core/engine.h"
 #include "engine/media/render.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 using engine::SceneObject;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using testing_support::kFrame;
 
 class LightFlickerTest : public testing_support::EngineTest {
   protected:

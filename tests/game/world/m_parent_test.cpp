@@ -7,13 +7,14 @@
 #include "engine/math/math.h"
 #include "engine/media/animation.h"
 #include "support/engine_fixture.h"
+#include "support/frames.h"
 
 using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using testing_support::kFrame;
 
 // An axe on a three-source constraint: ground, hand and back spots far apart.
 class CarriedToolTest : public testing_support::EngineTest {
