@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Levels each run plays: the first has the opening cut-scene the campaign skips with an advertisement.
-constexpr const char* kLevels = "2";
+// Levels each run plays: the first has the opening cut-scene the campaign skips with an advertisement, the
+// third is played with the truck the first two pay for.
+constexpr const char* kLevels = "3";
 
 struct GameRun {
     int exit_code = -1;
@@ -30,6 +32,11 @@ struct GameRun {
         for (const std::string& l : lines)
             if (l == line) return true;
         return false;
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : lines) n += l == line;
+        return n;
     }
     bool shows_start(const std::string& start) const {
         for (const std::string& l : lines)
@@ -75,23 +82,30 @@ class CampaignRunTest : public ::testing::Test {
 };
 
 TEST_F(CampaignRunTest, OneSeedGivesOneTranscriptAndAnotherSeedStillCompletes) {
-    const GameRun first = play(data_folder("a"), "5");
+    // Three players at once, each in a process and a data folder of its own.
+    auto run_a = std::async(std::launch::async, [&, d = data_folder("a")] { return play(d, "5"); });
+    auto run_b = std::async(std::launch::async, [&, d = data_folder("b")] { return play(d, "5"); });
+    auto run_c = std::async(std::launch::async, [&, d = data_folder("c")] { return play(d, "6"); });
+    const GameRun first = run_a.get(), again = run_b.get(), other = run_c.get();
     ASSERT_EQ(first.exit_code, 0) << first.err
                                   << first.out.substr(first.out.size() > 3000 ? first.out.size() - 3000 : 0);
-    const GameRun again = play(data_folder("b"), "5");
-    const GameRun other = play(data_folder("c"), "6");
 
     ASSERT_FALSE(first.lines.empty());
     EXPECT_EQ(first.lines.back().rfind("[campaign] transcript hash ", 0), 0u) << first.lines.back();
     EXPECT_EQ(first.lines.back().size(), std::string("[campaign] transcript hash ").size() + 16);
     EXPECT_TRUE(first.shows("[campaign] passed"));
     EXPECT_TRUE(first.err.empty()) << first.err;
-    // The paths a new player takes on the way: the 200 coins, the skipped cut-scene, both levels.
+    // The paths a new player takes on the way: the 200 coins, the skipped cut-scene (and level 2's skipped
+    // too: the flag holds), a truck bought and played, every level completed.
     EXPECT_TRUE(first.shows("[campaign] earned 200 coins by watching an advertisement in the main menu"));
     EXPECT_TRUE(first.shows("[campaign] Mission Mode level 1 starts again without its opening cut-scene"));
-    EXPECT_TRUE(first.shows_start("[campaign] Mission Mode level 1: completed, "));
-    EXPECT_TRUE(first.shows_start("[campaign] Mission Mode level 2: completed, "));
-    EXPECT_TRUE(first.shows_start("[campaign] totals: 2 of 2 levels completed, "));
+    EXPECT_EQ(first.count("Cutscene Play"), 1) << "only the one cut short by the advertisement";
+    EXPECT_TRUE(first.shows("[campaign] bought truck 1 for 2500 coins"));
+    EXPECT_TRUE(first.shows("[campaign] Mission Mode level 3 with truck 1"));
+    for (const char* level : {"1", "2", "3"})
+        EXPECT_TRUE(
+            first.shows_start(std::string("[campaign] Mission Mode level ") + level + ": completed, "));
+    EXPECT_TRUE(first.shows_start("[campaign] totals: 3 of 3 levels completed, "));
 
     EXPECT_EQ(again.exit_code, 0);
     EXPECT_EQ(again.out, first.out) << "the same seed must give the same transcript, byte for byte";
@@ -99,7 +113,7 @@ TEST_F(CampaignRunTest, OneSeedGivesOneTranscriptAndAnotherSeedStillCompletes) {
 
     EXPECT_EQ(other.exit_code, 0) << other.err;
     EXPECT_TRUE(other.shows("[campaign] passed"));
-    EXPECT_TRUE(other.shows("[campaign] seed 6, 2 levels"));
+    EXPECT_TRUE(other.shows("[campaign] seed 6, 3 levels"));
 }
 
 TEST_F(CampaignRunTest, ADamagedStoreFileAtStartStillLetsTheCampaignRun) {
@@ -113,7 +127,7 @@ TEST_F(CampaignRunTest, ADamagedStoreFileAtStartStillLetsTheCampaignRun) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.shows("[campaign] passed"));
     EXPECT_TRUE(r.shows_start("[warning] store: ")) << "the damage is reported";
-    EXPECT_TRUE(r.shows_start("[campaign] totals: 2 of 2 levels completed, "));
+    EXPECT_TRUE(r.shows_start("[campaign] totals: 3 of 3 levels completed, "));
 }
 
 }  // namespace
