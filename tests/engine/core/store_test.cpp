@@ -515,6 +515,7 @@ TEST_F(StoreTest, UnwritableFolderReportsOnceAndPlayGoesOnInMemory) {
         // Once the way is clear the pending changes land; a new failure is reported again.
         fs::remove(blocker);
         EXPECT_TRUE(store.flush());
+        store.sync();  // the background thread is done in the folder before it is taken away again
         EXPECT_FALSE(store.dirty());
         EXPECT_EQ(KeyValueStore(file).get("Coins"), 50);
         fs::remove_all(blocker);
