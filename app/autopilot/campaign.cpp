@@ -518,7 +518,8 @@ void Campaign::write_summary(engine::Engine& e) {
     int completed = 0;
     double level_seconds = 0;
     int64_t coins = 0;
-    engine::console::info("[campaign] summary: " + std::to_string(plan_.size()) + " levels planned");
+    engine::console::info("[campaign] summary: " + std::to_string(plan_.size()) +
+                          (plan_.size() == 1 ? " level planned" : " levels planned"));
     for (const CampaignLevel& r : results_) {
         completed += r.completed;
         level_seconds += r.game_seconds;
