@@ -46,7 +46,8 @@ engine::SceneObject& build_fire(engine::Vector3 position, float size) {
     auto& shape = flame.add_component<engine::Shape>();
     shape.kind = engine::ShapeKind::Capsule;
     shape.size = {0.8f * size, 1.2f * size, 0.8f * size};
-    shape.color = engine::Color::from_rgba8(255, 120, 20);
+    shape.color = engine::Color::from_rgba8(255, 130, 25);
+    shape.glows = true;
     auto& flames = flame.add_component<engine::ParticleSystem>();
     flames.start_color = engine::Color::from_rgba8(255, 150, 40, 220);
     flames.start_size = 0.6f * size;

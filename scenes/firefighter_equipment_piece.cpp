@@ -72,6 +72,21 @@ FirefighterEquipment add_firefighter_equipment(SceneObject& character, SceneObje
     bar.set_color(engine::Color::from_rgba8(40, 150, 255));
     bar.set_fill(engine::ImageFill::Horizontal);
     bar.set_fill_amount(0);
+    // Its full length outlined, drawn over the filling part: the player sees how far there is to go.
+    struct Edge {
+        const char* name;
+        engine::Vector2 min, max, size;
+    };
+    for (const Edge& e :
+         {Edge{"EdgeTop", {0, 1}, {1, 1}, {0, 4}}, Edge{"EdgeBottom", {0, 0}, {1, 0}, {0, 4}},
+          Edge{"EdgeLeft", {0, 0}, {0, 1}, {4, 0}}, Edge{"EdgeRight", {1, 0}, {1, 1}, {4, 0}}}) {
+        engine::UiRect& edge = engine::ui::create_element(e.name, bar_rect.object());
+        edge.set_anchor_min(e.min);
+        edge.set_anchor_max(e.max);
+        edge.set_size(e.size);
+        edge.set_hit_target(false);
+        edge.object().add_component<engine::Image>("progress_edge").set_color(engine::Color::white());
+    }
     engine::UiRect& text_rect = engine::ui::create_element("WaterProgressText", bar_rect.object());
     text_rect.fill_parent();
     auto& text = text_rect.object().add_component<engine::Text>("000%");

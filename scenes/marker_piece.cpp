@@ -22,7 +22,8 @@ void add_pointer(engine::SceneObject& marker, engine::SceneObject& canvas, const
         .set_color(engine::Color::from_rgba8(255, 200, 40));
     rect.set_hit_target(false);
     engine::UiRect& label = engine::ui::create_element("Distance", rect.object());
-    label.set_centered({0, -62}, {160, 44});
+    // No wider than the arrow, so it stays on screen with it at the edges.
+    label.set_centered({0, -62}, {100, 44});
     auto& distance = label.object().add_component<engine::Text>("00m");
     distance.set_font_size(34);
     // Hidden until the marker comes on; the indicator shows and hides it from then on.

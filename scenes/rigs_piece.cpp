@@ -4,6 +4,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/core/layers.h"
 #include "engine/math/color.h"
 #include "engine/math/math.h"
 #include "engine/media/audio.h"
@@ -98,6 +99,8 @@ void build_firefighter(RigPieces& out, SceneObject& canvas) {
 void build_trucks(RigPieces& out, SceneObject& canvas, int count) {
     SceneObject& cam = rig_camera("TruckCamera", {0, 6, -12});
     auto& follow = cam.add_component<kits::vehicle::CarCamera>();
+    // Backed up to the station or a wall, the view comes in before it (not lamp posts: it would jump).
+    follow.obstacles = engine::layer_mask({"Building"});
     for (int i = 0; i < count; ++i) {
         SceneObject& truck =
             empty_object("FireTruck_" + std::to_string(i + 1), {8.0f + 5.0f * static_cast<float>(i), 0, 0});
@@ -221,7 +224,8 @@ void build_helicopter(RigPieces& out, SceneObject& canvas) {
     // The information panel, open when the controls first come on; it covers none of the hold buttons.
     auto& info = ui.add_component<UIGameController>();
     const engine::Ref<engine::Component> target(info);
-    info.EngineForceView = text("EngineForceView", ui, "Engine", {-160, 490}, {260, 60}, 36, kBottomRight);
+    // Beside the UP button, below the minimap.
+    info.EngineForceView = text("EngineForceView", ui, "Engine", {-400, 360}, {260, 60}, 36, kBottomRight);
     // Below the coins of the top bar.
     const float row = -(kBelowTopBanner + 250);
     engine::Button& info_button = button("Btn_Info", ui, "i", {90, row}, {100, 100}, kTopLeft);

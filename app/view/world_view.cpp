@@ -28,6 +28,7 @@ void add_shape(WorldView& out, const engine::Shape& shape, const Mat4& pose) {
         item.primitive = p;
         item.model = pose * Mat4::trs(offset, engine::Quaternion::identity(), scale);
         item.color = shape.color;
+        item.glows = shape.glows;
         add(out, std::move(item));
     };
     switch (shape.kind) {

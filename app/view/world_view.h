@@ -32,6 +32,7 @@ struct WorldItem {
     std::shared_ptr<engine::Mesh> mesh;  // Primitive::Mesh only
     int sub_mesh = 0;                    // Primitive::Mesh only
     float depth = 0;                     // distance from the main camera (transparent items sort by it)
+    bool glows = false;                  // lit by nothing: drawn at its colour (Shape::glows)
 };
 
 struct WorldView {

@@ -50,6 +50,7 @@ uniform vec4 u_color;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform float u_ambient;
+uniform float u_glow;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_far;
@@ -62,7 +63,8 @@ void main() {
     float sun = max(dot(n, -u_light_direction), 0.0);
     // Sky above, ground below: a little shape even in the shade.
     float sky = 0.75 + 0.25 * n.y;
-    vec3 lit = u_color.rgb * (u_ambient * sky + (1.0 - u_ambient) * sun * u_light_color);
+    vec3 lit = mix(u_color.rgb * (u_ambient * sky + (1.0 - u_ambient) * sun * u_light_color), u_color.rgb,
+                   u_glow);
     float fog = clamp((length(to_eye) - 0.35 * u_fog_far) / (0.65 * u_fog_far), 0.0, 1.0);
     o_color = vec4(mix(lit, u_fog_color, fog * fog), u_color.a);
 }
@@ -386,7 +388,7 @@ struct GlRenderer::Impl {
 
     // World uniforms.
     GLint w_vp = -1, w_model = -1, w_normal = -1, w_color = -1, w_light = -1, w_light_color = -1,
-          w_ambient = -1, w_eye = -1, w_fog = -1, w_fog_far = -1;
+          w_ambient = -1, w_glow = -1, w_eye = -1, w_fog = -1, w_fog_far = -1;
     GLint b_vp = -1;
     GLint u_screen = -1, u_texture = -1;
 
@@ -458,6 +460,7 @@ struct GlRenderer::Impl {
         const auto nm = normal_matrix(item.model);
         glUniformMatrix3fv(w_normal, 1, GL_FALSE, nm.data());
         glUniform4f(w_color, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform1f(w_glow, item.glows ? 1.0f : 0.0f);
         glBindVertexArray(m->vao);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(uint32_t)));
@@ -797,6 +800,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const std::filesystem::path& font
     m.w_light = loc(m.world_program, "u_light_direction");
     m.w_light_color = loc(m.world_program, "u_light_color");
     m.w_ambient = loc(m.world_program, "u_ambient");
+    m.w_glow = loc(m.world_program, "u_glow");
     m.w_eye = loc(m.world_program, "u_eye");
     m.w_fog = loc(m.world_program, "u_fog_color");
     m.w_fog_far = loc(m.world_program, "u_fog_far");

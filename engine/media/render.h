@@ -240,6 +240,8 @@ class Shape : public Component {
     // and a cylinder x as the diameter and y as the height; a plane x and z).
     Vector3 size = Vector3::one();
     Color color;
+    // Drawn at its own colour whatever the light falling on it (a flame, a lamp's bulb).
+    bool glows = false;
 };
 
 }  // namespace engine

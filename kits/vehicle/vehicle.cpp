@@ -204,13 +204,30 @@ Vector3 CarCamera::wanted_position() const {
     return car->position() - forward * finite_or_zero(distance) + Vector3::up() * finite_or_zero(height);
 }
 
+namespace {
+
+// `at`, or where the view from `look` toward it meets an obstacle, `clearance` m short of it.
+Vector3 clear_of(const CarCamera& cam, Vector3 look, Vector3 at) {
+    if (cam.obstacles == 0) return at;
+    const Vector3 way = at - look;
+    const float reach = way.magnitude();
+    if (!(reach > 1e-4f) || !finite(look)) return at;
+    const Vector3 dir = way / reach;
+    if (const auto hit = engine::physics().raycast(look, dir, reach, cam.obstacles))
+        return look + dir * std::fmax(hit->distance - non_negative(cam.clearance), 0.0f);
+    return at;
+}
+
+}  // namespace
+
 void CarCamera::snap() {
     const engine::Transform* car = current_target();
     if (!car) return;
-    const Vector3 at = wanted_position();
+    const Vector3 look = car->position() + Vector3::up() * finite_or_zero(look_height);
+    const Vector3 at = clear_of(*this, look, wanted_position());
     if (!finite(at)) return;
     transform().set_position(at);
-    transform().look_at(car->position() + Vector3::up() * finite_or_zero(look_height));
+    transform().look_at(look);
 }
 
 void CarCamera::on_late_frame() {
@@ -218,13 +235,14 @@ void CarCamera::on_late_frame() {
     if (!car) return;
     const float dt = static_cast<float>(engine::Time::delta());
     const float share = 1.0f - std::exp(-non_negative(follow_sharpness) * std::fmax(dt, 0.0f));
-    const Vector3 at = Vector3::lerp(transform().position(), wanted_position(), share);
+    const Vector3 look = car->position() + Vector3::up() * finite_or_zero(look_height);
+    const Vector3 at = clear_of(*this, look, Vector3::lerp(transform().position(), wanted_position(), share));
     if (!finite(at)) {
         snap();
         return;
     }
     transform().set_position(at);
-    transform().look_at(car->position() + Vector3::up() * finite_or_zero(look_height));
+    transform().look_at(look);
 }
 
 // --- TiltSteering ------------------------------------------------------------------------------------------

@@ -127,10 +127,17 @@ class CarCamera : public engine::Component {
     float look_height = 1.5f;
     // Per second (>= 0); 0 never moves, large values follow at once.
     float follow_sharpness = 6;
+    // Layers whose solid colliders the view keeps in front of it: when one stands between the point it
+    // looks at and its place, it comes in to `clearance` m before it (a truck backed up to a wall). 0 (the
+    // default): nothing pulls it in.
+    uint32_t obstacles = 0;
+    // m kept between the camera and an obstacle it came in for (>= 0).
+    float clearance = 0.3f;
 
     // The car followed now, or nullptr.
     engine::Transform* current_target() const;
-    // The spot behind the car it moves toward; its own position when there is no car.
+    // The spot behind the car it moves toward; its own position when there is no car. Obstacles are not
+    // counted here; the camera itself never goes behind one.
     engine::Vector3 wanted_position() const;
     // Jumps to its spot and looks at the car.
     void snap();

@@ -8,6 +8,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/core/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "kits/touch/touch_input.h"
@@ -285,6 +286,43 @@ TEST_F(CarTest, TheCameraFollowsTheActiveCarFromBehind) {
     engine::destroy(spare);
     engine_.run_frames(3, kFrame);
     EXPECT_EQ(cam_object.transform().position(), p);
+}
+
+// A truck backed up to a wall: the camera stays on this side of it, and goes back out once the truck leaves.
+TEST_F(CarTest, TheCameraComesInBeforeAWallBehindTheCar) {
+    engine::SceneObject& wall = engine::create_object("Wall");
+    wall.set_layer(engine::layer_by_name("Building"));
+    wall.transform().set_position({0, 5, -7});
+    wall.add_component<engine::BoxCollider>(Vector3{30, 10, 1});
+    engine::SceneObject& cam_object = engine::create_object("CarCamera");
+    cam_object.set_active(false);
+    auto& cam = cam_object.add_component<vehicle::CarCamera>();
+    cam.targets.push_back(truck_->transform());
+    cam.obstacles = engine::layer_mask({"Building"});
+
+    cam_object.set_active(true);
+    const float wall_front = -6.5f;
+    EXPECT_GT(cam_object.transform().position().z, wall_front) << "never inside or behind the wall";
+    EXPECT_NEAR(cam_object.transform().position().z, wall_front + cam.clearance * 0.8f, 0.2f)
+        << "just in front of it";
+    engine_.run_seconds(1.0, kFrame);
+    EXPECT_GT(cam_object.transform().position().z, wall_front);
+    const Vector3 look = pose().position() + Vector3{0, cam.look_height, 0};
+    EXPECT_NEAR(Vector3::dot(cam_object.transform().forward(),
+                             (look - cam_object.transform().position()).normalized()),
+                1.0f, 1e-3f)
+        << "still looking at the truck";
+
+    // Moved away from the wall, the view goes back to its full distance behind.
+    pose().set_position({0, 0, 20});
+    engine_.run_seconds(3.0, kFrame);
+    EXPECT_LT(Vector3::distance(cam_object.transform().position(), cam.wanted_position()), 0.05f);
+
+    // Without obstacle layers the wall does not count.
+    pose().set_position({0, 0, 0});
+    cam.obstacles = 0;
+    cam.snap();
+    EXPECT_NEAR(cam_object.transform().position().z, -cam.distance, 0.05f);
 }
 
 // --- Control scheme ----------------------------------------------------------------------------------------

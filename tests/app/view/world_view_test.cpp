@@ -41,7 +41,9 @@ TEST_F(WorldViewTest, TheMainCameraProjectsAsTheEngineDoes) {
 
 TEST_F(WorldViewTest, ShapesAndMeshesOfActiveObjectsBecomeItems) {
     scenes::world_object("Box", engine::ShapeKind::Box, {2, 1, 1}, Color::red(), {0, 0, 5});
-    scenes::world_object("Capsule", engine::ShapeKind::Capsule, {1, 3, 1}, Color::green(), {0, 0, 5});
+    scenes::world_object("Capsule", engine::ShapeKind::Capsule, {1, 3, 1}, Color::green(), {0, 0, 5})
+        .get_component<engine::Shape>()
+        ->glows = true;
     scenes::empty_object("Holder", {0, 0, 0});
     scenes::world_object("Off", engine::ShapeKind::Box, {1, 1, 1}, Color::blue(), {0, 0, 5})
         .set_active(false);
@@ -72,6 +74,9 @@ TEST_F(WorldViewTest, ShapesAndMeshesOfActiveObjectsBecomeItems) {
     EXPECT_FLOAT_EQ(view.opaque[1].model.at(1, 1), 2);  // body height: 3 less the two half-spheres
     EXPECT_EQ(view.opaque[2].primitive, Primitive::Sphere);
     EXPECT_FLOAT_EQ(view.opaque[2].model.at(1, 3), 1);  // cap centre at the body's top
+    // A glowing shape's every part glows; the others take the light.
+    EXPECT_FALSE(view.opaque[0].glows);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(view.opaque[static_cast<std::size_t>(i)].glows) << i;
     EXPECT_EQ(view.opaque[4].primitive, Primitive::Mesh);
     EXPECT_EQ(view.opaque[5].sub_mesh, 1);
     EXPECT_EQ(view.opaque[5].color, Color::gray());
