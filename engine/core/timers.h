@@ -284,6 +284,9 @@ class TimerList {
         const int64_t tick = std::max(tick_of(due), w.cursor);
         const bool far = !(tick < w.cursor + kWheelSlots) || !std::isfinite(due);
         if (slot != kUntracked && far) meta_[slot].flags |= kFar;
+        // A timer far ahead moves into the wheel in some later frame: the block it will need is made now,
+        // so that frame allocates nothing.
+        if (far && free_blocks_.empty()) free_blocks_.push_back(new_block());
         Entry& e = far ? w.far.emplace_back() : append(w, static_cast<std::size_t>(tick & (kWheelSlots - 1)));
         e.due = due;
         e.order = ++order_;

@@ -43,8 +43,9 @@ Camera* Camera::main_camera() {
     Camera* found = nullptr;
     Engine::current().for_each_object([&](SceneObject& o) {
         if (found || !o.active_in_hierarchy() || !o.compare_tag("MainCamera")) return;
-        for (Camera* c : o.get_components<Camera>())
-            if (c->enabled()) {
+        // Walked in place: asked every frame, it must not build a list.
+        for (const auto& comp : o.components())
+            if (auto* c = dynamic_cast<Camera*>(comp.get()); c && !c->destroyed() && c->enabled()) {
                 found = c;
                 return;
             }

@@ -11,15 +11,23 @@ namespace engine {
 namespace {
 
 // A finite value as decimal digits: value = 0.digits * 10^point, digits without leading or trailing
-// zeros; empty digits mean zero.
+// zeros; no digits mean zero. The digits sit in the struct itself, so formatting a number never touches
+// the heap (a steady frame that redraws a timer must not allocate).
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    char digits[48] = {};  // shortest double: 17 digits; any 64-bit integer: 20
+    int count = 0;
     int point = 0;
+
+    bool empty() const { return count == 0; }
+    char back() const { return digits[count - 1]; }
+    void push(char c) { digits[count++] = c; }
+    void pop() { --count; }
 };
 
 void strip_trailing_zeros(Decimal& d) {
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    while (!d.empty() && d.back() == '0') d.pop();
+    if (d.empty()) d.point = 0;
 }
 
 // Parses the scientific text of std::to_chars ("-2.345e+00") into a Decimal.
@@ -31,7 +39,7 @@ Decimal parse_scientific(std::string_view s) {
         ++i;
     }
     for (; i < s.size() && s[i] != 'e'; ++i) {
-        if (s[i] != '.') d.digits.push_back(s[i]);
+        if (s[i] != '.' && d.count < int(sizeof d.digits)) d.push(s[i]);
     }
     int exponent = 0;
     if (i + 1 < s.size()) {
@@ -41,7 +49,6 @@ Decimal parse_scientific(std::string_view s) {
     }
     d.point = exponent + 1;
     strip_trailing_zeros(d);
-    if (d.digits.empty()) d.point = 0;
     return d;
 }
 
@@ -55,47 +62,43 @@ Decimal shortest_decimal(F v) {
 
 Decimal integer_decimal(bool negative, uint64_t magnitude) {
     Decimal d;
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
-    d.digits.assign(buf, res.ptr);
-    d.point = int(d.digits.size());
+    const auto res = std::to_chars(d.digits, d.digits + sizeof d.digits, magnitude);
+    d.count = int(res.ptr - d.digits);
+    d.point = d.count;
     d.negative = negative;
     strip_trailing_zeros(d);
-    if (d.digits.empty()) d.point = 0;
     return d;
 }
 
 // Keeps the first `keep` digits, rounding the rest half away from zero (the sign is separate).
 void round_digits(Decimal& d, int keep) {
-    if (keep >= int(d.digits.size())) return;
+    if (keep >= d.count) return;
     if (keep < 0) {
-        d.digits.clear();
+        d.count = 0;
         d.point = 0;
         return;
     }
-    const bool up = d.digits[size_t(keep)] >= '5';
-    d.digits.resize(size_t(keep));
+    const bool up = d.digits[keep] >= '5';
+    d.count = keep;
     if (up) {
-        while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
-        if (d.digits.empty()) {
-            d.digits.push_back('1');  // not = "1": GCC 12 at -O3 reports a false -Wrestrict there
+        while (!d.empty() && d.back() == '9') d.pop();
+        if (d.empty()) {
+            d.push('1');
             ++d.point;
         } else {
-            ++d.digits.back();
+            ++d.digits[d.count - 1];
         }
     }
     strip_trailing_zeros(d);
-    if (d.digits.empty()) d.point = 0;
 }
 
 char digit_at(const Decimal& d, long index) {
-    return index >= 0 && index < long(d.digits.size()) ? d.digits[size_t(index)] : '0';
+    return index >= 0 && index < long(d.count) ? d.digits[index] : '0';
 }
 
-std::string render_fixed(Decimal d, int min_int, int decimals) {
+void render_fixed(Decimal d, int min_int, int decimals, std::string& out) {
     round_digits(d, d.point + decimals);
-    std::string out;
-    if (d.negative && !d.digits.empty()) out.push_back('-');
+    if (d.negative && !d.empty()) out.push_back('-');
     const int int_digits = d.point > 0 ? d.point : 0;
     for (int i = int_digits; i < min_int; ++i) out.push_back('0');
     for (int i = 0; i < int_digits; ++i) out.push_back(digit_at(d, i));
@@ -103,43 +106,46 @@ std::string render_fixed(Decimal d, int min_int, int decimals) {
         out.push_back('.');
         for (int i = 0; i < decimals; ++i) out.push_back(digit_at(d, long(d.point) + i));
     }
-    return out;
 }
 
 // exact_integer: the value came from an integer type, so every digit is meaningful whatever its size.
-std::string render_general(Decimal d, bool exact_integer) {
-    if (d.digits.empty()) return "0";
-    const bool whole = exact_integer || (d.point >= int(d.digits.size()) && d.point <= 15);
+void render_general(Decimal d, bool exact_integer, std::string& out) {
+    if (d.empty()) {
+        out.push_back('0');
+        return;
+    }
+    const bool whole = exact_integer || (d.point >= d.count && d.point <= 15);
     if (!whole) round_digits(d, 7);
-    std::string out;
     if (d.negative) out.push_back('-');
+    const std::string_view digits(d.digits, size_t(d.count));
     const int exponent = d.point - 1;
     if (!whole && (exponent >= 7 || exponent < -4)) {
-        out.push_back(d.digits[0]);
-        if (d.digits.size() > 1) {
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
             out.push_back('.');
-            out.append(d.digits, 1);
+            out.append(digits.substr(1));
         }
         out.push_back('E');
         out.push_back(exponent < 0 ? '-' : '+');
         const int mag = exponent < 0 ? -exponent : exponent;
         if (mag < 10) out.push_back('0');
-        out += std::to_string(mag);
-        return out;
+        char buf[8];
+        const auto res = std::to_chars(buf, buf + sizeof buf, mag);
+        out.append(buf, res.ptr);
+        return;
     }
     if (d.point <= 0) {
         out += "0.";
         out.append(size_t(-d.point), '0');
-        out += d.digits;
-    } else if (d.point >= int(d.digits.size())) {
-        out += d.digits;
-        out.append(size_t(d.point) - d.digits.size(), '0');
+        out.append(digits);
+    } else if (d.point >= d.count) {
+        out.append(digits);
+        out.append(size_t(d.point - d.count), '0');
     } else {
-        out.append(d.digits, 0, size_t(d.point));
+        out.append(digits.substr(0, size_t(d.point)));
         out.push_back('.');
-        out.append(d.digits, size_t(d.point));
+        out.append(digits.substr(size_t(d.point)));
     }
-    return out;
 }
 
 struct Pattern {
@@ -178,18 +184,24 @@ Pattern parse_pattern(std::string_view p) {
     return {false, int(whole), int(decimals)};
 }
 
-std::string render_decimal(const Decimal& d, std::string_view pattern, bool exact_integer) {
+void render_decimal(const Decimal& d, std::string_view pattern, bool exact_integer, std::string& out) {
     const Pattern p = parse_pattern(pattern);
-    return p.general ? render_general(d, exact_integer) : render_fixed(d, p.min_int, p.decimals);
+    if (p.general)
+        render_general(d, exact_integer, out);
+    else
+        render_fixed(d, p.min_int, p.decimals, out);
 }
 
 // NaN and infinities have no digits; every pattern prints them the same way.
 template <class F>
-std::string render_floating(F v, std::string_view pattern) {
+void render_floating(F v, std::string_view pattern, std::string& out) {
     parse_pattern(pattern);  // reject a bad pattern even when the value would not need it
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-    return render_decimal(shortest_decimal(v), pattern, false);
+    if (std::isnan(v))
+        out += "NaN";
+    else if (std::isinf(v))
+        out += v < 0 ? "-Infinity" : "Infinity";
+    else
+        render_decimal(shortest_decimal(v), pattern, false, out);
 }
 
 [[noreturn]] void bad_item(std::string_view fmt, size_t at, std::string_view why) {
@@ -204,28 +216,45 @@ bool is_digit(char c) {
 }  // namespace
 
 std::string format_number(double v, std::string_view pattern) {
-    return render_floating(v, pattern);
+    std::string out;
+    render_floating(v, pattern, out);
+    return out;
 }
 
-std::string FormatArg::render(std::string_view pattern) const {
+void FormatArg::render_to(std::string& out, std::string_view pattern) const {
     switch (kind_) {
         case Kind::Integer:
-            return render_decimal(integer_decimal(negative_, magnitude_), pattern, true);
+            render_decimal(integer_decimal(negative_, magnitude_), pattern, true, out);
+            return;
         case Kind::Float:
-            return render_floating(float_, pattern);
+            render_floating(float_, pattern, out);
+            return;
         case Kind::Double:
-            return render_floating(double_, pattern);
+            render_floating(double_, pattern, out);
+            return;
         case Kind::Text:
             break;
     }
-    return text_;
+    out += text_;
+}
+
+std::string FormatArg::render(std::string_view pattern) const {
+    std::string out;
+    render_to(out, pattern);
+    return out;
 }
 
 std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) {
-    constexpr size_t kMaxIndex = 1'000'000;  // far past any real list; stops overflow on long digit runs
-    constexpr int kMaxWidth = 1000;
     std::string out;
     out.reserve(fmt.size() + 16);
+    format_to(out, fmt, args);
+    return out;
+}
+
+void format_to(std::string& out, std::string_view fmt, std::initializer_list<FormatArg> args) {
+    constexpr size_t kMaxIndex = 1'000'000;  // far past any real list; stops overflow on long digit runs
+    constexpr int kMaxWidth = 1000;
+    out.clear();
     const size_t n = fmt.size();
     size_t i = 0;
     while (i < n) {
@@ -280,14 +309,14 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
                      "argument index " + std::to_string(index) + " but only " + std::to_string(args.size()) +
                          " arguments");
         }
-        const std::string text = args.begin()[index].render(pattern);
+        const size_t at = out.size();
+        args.begin()[index].render_to(out, pattern);
+        const size_t length = out.size() - at;
         const size_t pad = size_t(width < 0 ? -width : width);
-        if (width > 0 && text.size() < pad) out.append(pad - text.size(), ' ');
-        out += text;
-        if (width < 0 && text.size() < pad) out.append(pad - text.size(), ' ');
+        if (width > 0 && length < pad) out.insert(at, pad - length, ' ');
+        if (width < 0 && length < pad) out.append(pad - length, ' ');
         i = j + 1;
     }
-    return out;
 }
 
 std::string to_decimal(int64_t v) {

@@ -1,9 +1,9 @@
 // Number and text formatting for everything the game shows the player (timers, scores, FPS, HUD lines).
 //
 // Rounding is decimal and halves go away from zero, applied to the shortest decimal form of the value,
-// so 2.345 with "F2" shows "2.35" the way a player reads it. Results are freshly allocated strings owned
-// by the caller; nothing here keeps state, uses the C locale or may read past the arguments it is given:
-// every malformed pattern, format item or index throws std::invalid_argument.
+// so 2.345 with "F2" shows "2.35" the way a player reads it. Results are strings owned by the caller
+// (format_to reuses the caller's); nothing here keeps state, uses the C locale or may read past the arguments
+// it is given: every malformed pattern, format item or index throws std::invalid_argument.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,8 @@ class FormatArg {
     // The argument with one pattern (see format_number); texts ignore the pattern. Throws
     // std::invalid_argument for an unsupported pattern on a number.
     std::string render(std::string_view pattern) const;
+    // The same, appended to `out`.
+    void render_to(std::string& out, std::string_view pattern) const;
 
   private:
     enum class Kind { Integer, Float, Double, Text };
@@ -82,6 +84,9 @@ class FormatArg {
 // on the left, a negative one on the right (at most 1000). "{{" and "}}" are literal braces. A missing
 // argument, unclosed or empty item, stray "}" or bad pattern throws std::invalid_argument.
 std::string format(std::string_view fmt, std::initializer_list<FormatArg> args);
+// The same into `out`, which is cleared first and keeps its capacity: a caller that formats every frame
+// into one string of its own allocates nothing once it is large enough. On a throw `out` holds a prefix.
+void format_to(std::string& out, std::string_view fmt, std::initializer_list<FormatArg> args);
 
 // Decimal digits of v with a leading minus when negative (works for the most negative value).
 std::string to_decimal(int64_t v);

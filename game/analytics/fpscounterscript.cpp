@@ -19,6 +19,7 @@ void fpscounterscript::on_frame() {
         timeLeft = updateInterval;
         accum = 0;
         frames = 0;
-        fpsText->set_text(engine::format("{0:F2} FPS", {rate}));
+        engine::format_to(text_, "{0:F2} FPS", {rate});
+        fpsText->set_text(text_);
     }
 }

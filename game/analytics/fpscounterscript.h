@@ -19,6 +19,7 @@ class fpscounterscript : public engine::Component {
   public:
     float updateInterval = 0.5f;        // length of one window, game-time seconds (scene data)
     engine::Ref<engine::Text> fpsText;  // where the rate is shown (scene data)
+    std::string text_;                  // the rate as shown, formatted in place
 
     // The first window begins.
     void on_start() override;

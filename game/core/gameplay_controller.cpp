@@ -92,8 +92,9 @@ void GameplayController::on_frame() {
     if (t > 0) {
         leveltimer = static_cast<float>(t - engine::Time::delta());
         const double left = leveltimer;
-        instance->LevelTimerText->set_text(engine::format(
-            "{00:00}:{1:00}", {std::floor(left / 60.0), std::min(std::fmod(left, 60.0), 59.0)}));
+        engine::format_to(timer_text_, "{00:00}:{1:00}",
+                          {std::floor(left / 60.0), std::min(std::fmod(left, 60.0), 59.0)});
+        instance->LevelTimerText->set_text(timer_text_);
     } else if (t < 0 && !timeup) {
         // A failure that throws (no facade) leaves timeup false, so the next frame tries again.
         instance->LevelFailed();

@@ -54,8 +54,9 @@ class GameplayModel : public engine::Component {
     engine::Ref<engine::SceneObject> TimerUI;            // never read
     engine::Ref<engine::Text> LevelTimerText;            // countdown, "mm:ss"
     engine::Ref<engine::Text> LevelNumber;               // level index + 1
-    float leveltimer = 0;  // remaining seconds of the countdown; 600 at start, may go below 0
-    bool timeup = false;   // the countdown's failure has fired
+    float leveltimer = 0;     // remaining seconds of the countdown; 600 at start, may go below 0
+    bool timeup = false;      // the countdown's failure has fired
+    std::string timer_text_;  // the countdown as shown, formatted in place each frame
     engine::Ref<engine::SceneObject> musicBtnOff, musicBtnOn, soundBtnOff, soundBtnOn;  // toggle faces
     engine::Ref<engine::Light> DirectionalLight;   // the sun; no shadows in Building Mode
     int modeNo = 0;                                // mode read at start: 0 Mission Mode, 1 Building Mode

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/events.h"
+#include "support/alloc_counter.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -110,6 +111,35 @@ TEST(EventTest, ACallbackMayUnsubscribeItselfAndNewSubscribersWaitForTheNextInvo
     ev.unsubscribe(second);
     ev.invoke(2);
     EXPECT_EQ(log, (std::vector<std::string>{"once 1", "second 1", "late 2"}));
+}
+
+// A callback that raises the event again runs the inner invocation to its end first; one unsubscribed in
+// there is not called by the outer one either, and the list is whole again once both are done.
+TEST(EventTest, NestedInvocationsSeeUnsubscribesAtOnceAndAllocateNothing) {
+    Event<int> ev;
+    std::vector<std::string> log;
+    Event<int>::Id victim = 0;
+    ev.subscribe([&](int depth) {
+        log.push_back("outer " + std::to_string(depth));
+        if (depth == 0) {
+            ev.invoke(1);
+            ev.unsubscribe(victim);
+        }
+    });
+    victim = ev.subscribe([&](int depth) { log.push_back("victim " + std::to_string(depth)); });
+    ev.subscribe([&](int depth) { log.push_back("last " + std::to_string(depth)); });
+    ev.invoke(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer 0", "outer 1", "victim 1", "last 1", "last 0"}));
+    EXPECT_EQ(ev.size(), 2u);
+
+    Event<int> counted;
+    int sum = 0;
+    for (int i = 0; i < 3; ++i) counted.subscribe([&](int v) { sum += v; });
+    const testing_support::AllocationCount count;
+    for (int i = 0; i < 100; ++i) counted.invoke(1);
+    EXPECT_EQ(sum, 300);
+    SKIP_UNLESS_ALLOCATIONS_COUNTED();
+    EXPECT_EQ(count.so_far(), 0u);
 }
 
 TEST(EventTest, AThrowingCallbackEndsOnlyItselfWithOneErrorLine) {

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/alloc_counter.h"
+
 namespace engine {
 namespace {
 
@@ -120,6 +122,23 @@ TEST(FormatTest, CompositeTable) {
         {format("{0}", {static_cast<const char*>(nullptr)}), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A countdown redrawn every frame: formatting into the same string again allocates nothing once it is
+// large enough, and gives what format() gives.
+TEST(FormatTest, FormatToReusesItsString) {
+    SKIP_UNLESS_ALLOCATIONS_COUNTED();
+    std::string out = "left over from before, longer than any line below";
+    const testing_support::AllocationCount count;
+    for (double left = 600; left > 0; left -= 0.37) {
+        engine::format_to(out, "{00:00}:{1:00} {2,6:F1} {3}",
+                          {std::floor(left / 60), std::fmod(left, 60), left, 42});
+        ASSERT_LE(out.size(), 40u);
+    }
+    EXPECT_EQ(count.so_far(), 0u);
+    engine::format_to(out, "{0,5:F1}|{1}", {2.25, -1e-9});
+    EXPECT_EQ(out, format("{0,5:F1}|{1}", {2.25, -1e-9}));
+    EXPECT_EQ(out, "  2.3|-1E-09");
 }
 
 TEST(FormatTest, MalformedItemsThrow) {
