@@ -133,8 +133,8 @@ void build_gameplay_scene() {
     engine::UiRect& pointers = engine::ui::create_element("LevelPointers", canvas);
     pointers.fill_parent();
     pointers.set_hit_target(false);
-    // The minimap, built with the level's holder below, lies under the panels too.
-    engine::UiRect& map_layer = engine::ui::create_element("MapLayer", canvas);
+    // The minimap and the frame counter, built further down, lie under the panels too.
+    engine::UiRect& map_layer = engine::ui::create_element("UnderPanels", canvas);
     map_layer.fill_parent();
     map_layer.set_hit_target(false);
 
@@ -244,7 +244,7 @@ void build_gameplay_scene() {
     controller.LoadingScreen = loading.object().ref();
     loading.object().set_active(false);
 
-    add_gameplay_analytics(controller, canvas);
+    add_gameplay_analytics(controller, map_layer.object());
 
     // --- Rigs ----------------------------------------------------------------------------------------
     SceneObject& rigs = empty_object("PlayerBehaviourStatus", {0, 0, 0});

@@ -352,8 +352,10 @@ void build_ui_view(std::vector<UiCommand>& out, Vector2 screen, double now) {
         const UiBox tag{r.x, r.y + r.height - tag_h, tag_w, tag_h};
         rect(out, tag, kAccent, 0, std::nullopt);
         text(out, tag, "Ad", tag_h * 0.45f, kOverlayInk, engine::TextAlign::Center, std::nullopt);
-        text(out, inset({r.x + tag_w * 1.1f, tag.y, r.width - tag_w * 1.1f, tag_h}, 2), "Advertisement",
-             tag_h * 0.4f, kOverlayInk, engine::TextAlign::Left, std::nullopt);
+        // The word is about nine of its heights wide: small enough to fit beside the tag on any banner.
+        const UiBox word = inset({r.x + tag_w * 1.1f, tag.y, r.width - tag_w * 1.1f, tag_h}, 2);
+        text(out, word, "Advertisement", std::min(tag_h * 0.4f, word.width / 9), kOverlayInk,
+             engine::TextAlign::Left, std::nullopt);
     }
 
     if (const auto ad = ads->on_screen()) {

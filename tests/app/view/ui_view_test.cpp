@@ -269,4 +269,40 @@ TEST_F(PointerRouterTest, BannersCoverTheSamePartOfTheCanvasOnEveryWindowShape) 
     rect->destroy();
 }
 
+// Each loaded banner shows its "Ad" tag and the word beside it, small enough to fit inside the banner on
+// every window (the renderer shrinks a label to half its size at most; the word is about nine heights wide).
+TEST_F(PointerRouterTest, TheAdvertisementWordFitsInsideEveryBanner) {
+    namespace ads = kits::ads;
+    kits::ads::Answer quick;
+    quick.delay = 0;
+    ads::AdService::current().set_answer(ads::Format::Banner, quick);
+    std::vector<std::shared_ptr<ads::BannerView>> views = {
+        ads::BannerView::create("strip", ads::AdSize::banner(), ads::AdPosition::Bottom),
+        ads::BannerView::create("mrec", ads::AdSize::medium_rectangle(), ads::AdPosition::BottomLeft),
+        ads::BannerView::create(
+            "top", ads::AdSize::anchored_adaptive(ads::AdSize::kFullWidth, ads::Orientation::Landscape),
+            ads::AdPosition::Top)};
+    for (auto& v : views) v->load({});
+    engine_.run_frames(3);
+    for (const Vector2 screen : {Vector2{1920, 1080}, Vector2{1280, 720}, Vector2{640, 360}}) {
+        std::vector<UiCommand> out;
+        app::view::build_ui_view(out, screen, engine_.real_time());
+        const auto strips = app::view::banner_rects(ads::AdService::current(), screen);
+        int words = 0;
+        for (const auto& c : out) {
+            if (c.kind != UiCommand::Kind::Text || c.text != "Advertisement") continue;
+            ++words;
+            EXPECT_LE(c.font_px * 9, c.rect.width + 0.01f) << screen.x;
+            bool inside = false;
+            for (const UiBox& r : strips)
+                inside |= c.rect.x >= r.x && c.rect.y >= r.y &&
+                          c.rect.x + c.rect.width <= r.x + r.width + 0.01f &&
+                          c.rect.y + c.rect.height <= r.y + r.height + 0.01f;
+            EXPECT_TRUE(inside) << screen.x;
+        }
+        EXPECT_EQ(words, 3) << screen.x;
+    }
+    for (auto& v : views) v->destroy();
+}
+
 }  // namespace
