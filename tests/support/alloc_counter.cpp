@@ -7,23 +7,7 @@
 #include <new>
 
 namespace {
-
 thread_local std::size_t t_allocations = 0;
-
-void* allocate(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocate_aligned(std::size_t size, std::align_val_t align) {
-    ++t_allocations;
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-
 }  // namespace
 
 namespace testing_support {
@@ -40,6 +24,24 @@ bool allocations_counted() {
 }  // namespace testing_support
 
 #if !defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+void* allocate(std::size_t size) {
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocate_aligned(std::size_t size, std::align_val_t align) {
+    ++t_allocations;
+    const auto a = static_cast<std::size_t>(align);
+    const std::size_t rounded = (size + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
 
 void* operator new(std::size_t size) {
     return allocate(size);
