@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
@@ -75,7 +77,15 @@ void Logger::write_line(std::string_view type_name, std::string_view message) {
     errno = 0;
     int error = 0;
     bool ok = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f && errno == ENOENT) {
+        // A first start (or someone removed the folder): the data folder is made as the store makes it.
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        errno = 0;
+        f = std::fopen(path.c_str(), "ab");
+    }
+    if (f) {
         const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         if (!written) error = errno;
         const bool closed = std::fclose(f) == 0;

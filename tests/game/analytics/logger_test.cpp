@@ -93,6 +93,20 @@ TEST_F(LoggerTest, AMissingFileIsCreatedAndAnExistingOneKeepsItsLines) {
     EXPECT_EQ(error_count(), 0u);
 }
 
+// On a first start the data folder may not exist yet when the first line is logged.
+TEST(LoggerFirstStartTest, AMissingDataFolderIsMadeAndTheLineWritten) {
+    engine::console::clear();
+    testing_support::TempDir temp{"fr-analytics"};
+    const fs::path data = temp.path() / "not" / "yet";
+    engine::Engine e{engine::EngineOptions{data}};
+    Logger::Log<FbAnalytics>("first");
+    std::ifstream in(data / "EventLog.txt");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_NE(line.find("FbAnalytics - first"), std::string::npos) << line;
+    EXPECT_EQ(testing_support::error_count(), 0u);
+}
+
 TEST_F(LoggerTest, SwitchedOffItTouchesNoFile) {
     Logger::IsActivated = false;
     log("x");
