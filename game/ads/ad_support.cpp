@@ -32,6 +32,10 @@ kits::ads::AdRequest build_request() {
     return request;
 }
 
+bool screen_taken() {
+    return kits::ads::AdService::current().on_screen().has_value();
+}
+
 std::string paid_line(std::string_view pattern, const kits::ads::AdValue& value) {
     return engine::format(pattern, {value.value_micros, value.currency_code});
 }

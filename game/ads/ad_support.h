@@ -1,6 +1,7 @@
 // Small pieces the advertising facade and its six format components share: the reward callback bound to
 // the component it pays into, the one advertisement request every load sends, and the helper that lets a
-// kit answer reach a component only while that component lives.
+// kit answer reach a component only while that component lives, and the test every full-screen show makes
+// before it asks the kit.
 //
 // Ownership: a RewardAction owns its function and holds its target only as a checked Ref, so an action
 // kept by the facade (which survives scene changes) never keeps a caller's scene object alive and never
@@ -124,6 +125,15 @@ LoadAnswer accept_load(bool keep, const std::shared_ptr<Ad>& ad,
     held = ad;
     return LoadAnswer::Loaded;
 }
+
+// --- The show step they share --------------------------------------------------------------------------
+//
+// Every show first asks screen_taken(): while a full-screen advertisement of any format holds the screen
+// the kit would refuse another show with a failed-to-open error line, so the request is dropped quietly
+// instead, as if nothing were loaded for it, and whatever is held stays held.
+
+// True while a full-screen advertisement of any format holds the screen.
+bool screen_taken();
 
 // The console texts of one full-screen format's events (see the format components).
 struct EventLines {

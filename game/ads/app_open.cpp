@@ -62,6 +62,8 @@ void AppOpen::RegisterEventHandlers(const std::shared_ptr<AppOpenAd>& ad) {
 }
 
 void AppOpen::ShowAppOpenAd() {
+    // This one or another format's on screen: dropped quietly, whatever is held kept for a later request.
+    if (ads_support::screen_taken()) return;
     if (appOpenAd && appOpenAd->can_show()) {
         engine::console::info("Showing app open ad.");
         appOpenAd->show();

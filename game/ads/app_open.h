@@ -30,8 +30,8 @@ class AppOpen : public engine::Component {
     void LoadAppOpenAd();
     // The same as LoadAppOpenAd.
     void OnLoadAds();
-    // Shows the held advertisement when the kit reports it showable; else the error "App open ad is not
-    // ready yet.".
+    // Nothing while a full-screen advertisement (this one included) is on screen. Otherwise shows the held
+    // advertisement when the kit reports it showable; else the error "App open ad is not ready yet.".
     void ShowAppOpenAd();
     // Attaches the console lines to `ad`.
     void RegisterEventHandlers(const std::shared_ptr<kits::ads::AppOpenAd>& ad);

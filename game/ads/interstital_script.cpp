@@ -78,7 +78,8 @@ void InterstitalScript::RegisterEventHandlers(const std::shared_ptr<Interstitial
 }
 
 void InterstitalScript::ShowInterAds() {
-    if (isAdLoaded && interstitialAd) interstitialAd->show();
+    // One on screen already (a delayed request arriving during a show) serves this request too.
+    if (isAdLoaded && interstitialAd && !ads_support::screen_taken()) interstitialAd->show();
 }
 
 void InterstitalScript::ShowAd() {

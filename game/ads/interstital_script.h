@@ -30,7 +30,8 @@ class InterstitalScript : public engine::Component {
 
     // Destroys the held interstitial and loads a new one with the one-extra request.
     void LoadAd();
-    // Shows the held interstitial when isAdLoaded; otherwise nothing.
+    // Shows the held interstitial when isAdLoaded and no full-screen advertisement is on screen; otherwise
+    // nothing.
     void ShowInterAds();
     // The same as ShowInterAds.
     void ShowAd();

@@ -85,7 +85,9 @@ void RewardedAdsScript::RegisterEventHandlers(const std::shared_ptr<RewardedAd>&
 }
 
 void RewardedAdsScript::ShowRewardedAds() {
-    if (rewardedAd && rewardedAd->is_on_screen()) return;  // already serving the request
+    // This one already serving the request, or another format's: dropped quietly, no reward, nothing
+    // destroyed (the next request loads anew).
+    if (ads_support::screen_taken()) return;
     if (_isAdsAvailable && rewardedAd) {
         rewardedAd->show([self = engine::Ref<RewardedAdsScript>(this)](const kits::ads::Reward&) {
             ads_support::on_live(self, "reward earned", [](RewardedAdsScript& c) { c.GetReward(); });

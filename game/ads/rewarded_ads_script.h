@@ -41,8 +41,8 @@ class RewardedAdsScript : public engine::Component {
     // until this load answers.
     void LoadRewardedAd();
     // The facade's wait ended: shows the held advertisement when a load filled, else the popup "No Ads
-    // Available" and the held advertisement, if any, is destroyed. Nothing while the held advertisement
-    // is already on screen (its show serves the request).
+    // Available" and the held advertisement, if any, is destroyed. Nothing while a full-screen
+    // advertisement is on screen (the held one serving the request, or another format's).
     void ShowRewardedAds();
     // Reward earned: popup with the message (when not null or empty), the action, the loading panel
     // hidden, the advertisement forgotten without being destroyed.

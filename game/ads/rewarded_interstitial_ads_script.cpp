@@ -73,6 +73,13 @@ void RewardedInterstitialAdsScript::OnAdLoadAnswer(uint64_t ticket,
 
 void RewardedInterstitialAdsScript::ShowRewardedAds() {
     if (!rewardedInterstitialAd) return;
+    if (ads_support::screen_taken()) {
+        // As if nothing had filled, quietly: no reward, the fill released, the panel gone (so the time-out
+        // finds nothing to report).
+        ads_support::destroy_held(rewardedInterstitialAd);
+        AdsManager::Instance->ShowLoadingAdsPanel->set_active(false);
+        return;
+    }
     rewardedInterstitialAd->show([self = engine::Ref<RewardedInterstitialAdsScript>(this)](
                                      const kits::ads::Reward&) {
         ads_support::on_live(self, "reward earned", [](RewardedInterstitialAdsScript& c) { c.GetReward(); });

@@ -46,7 +46,8 @@ class RewardedInterstitialAdsScript : public engine::Component {
     void RegisterEventHandlers(const std::shared_ptr<kits::ads::RewardedInterstitialAd>& ad);
 
   private:
-    // Shows the held advertisement with the reward-earned callback.
+    // Shows the held advertisement with the reward-earned callback; while a full-screen advertisement is on
+    // screen it releases it instead and hides the loading panel, as a load without a fill would.
     void ShowRewardedAds();
     void OnAdLoadAnswer(uint64_t ticket, std::shared_ptr<kits::ads::RewardedInterstitialAd> ad,
                         std::optional<kits::ads::AdError> error);

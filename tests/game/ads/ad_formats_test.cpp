@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +216,74 @@ TEST_F(AdvertisingTest, RewardedInterstitialTimeOut) {
         EXPECT_EQ(paid, c.paid);
         EXPECT_NE(popup_text(), "never shown");
         EXPECT_TRUE(errors().empty());
+    }
+}
+
+// --- A show asked for while a full-screen advertisement is on screen ---------------------------------------
+
+// The first show is held on screen; the second request is dropped quietly: nothing more is shown, no error
+// line, no reward, no popup and no loading panel left up, and the first closes once.
+TEST_F(AdvertisingTest, AShowAskedForWhileOneIsOnScreenIsDroppedQuietly) {
+    struct Case {
+        const char* name;
+        std::function<void()> first;
+        Format first_format;
+        const char* first_closed;
+        std::function<void(int& paid)> second;
+        double wait;  // until the second request has done all it would
+    };
+    const auto interstitial = [this] { facade().ShowInterstitalAds(); };
+    const char* interstitial_closed = "Interstitial ad full screen content closed.";
+    const std::vector<Case> cases = {
+        {"a delayed interstitial during the interstitial", interstitial, Format::Interstitial,
+         interstitial_closed, [this](int&) { facade().ShowInterstitalAds(); }, 1},
+        {"an interstitial during the app-open advertisement", [this] { facade().ShowAppOpen(); },
+         Format::AppOpen, "App open ad full screen content closed.",
+         [this](int&) { facade().ShowInterstitalAds(); }, 1},
+        {"the app-open advertisement during an interstitial", interstitial, Format::Interstitial,
+         interstitial_closed, [this](int&) { facade().ShowAppOpen(); }, 1},
+        {"a rewarded request during an interstitial", interstitial, Format::Interstitial, interstitial_closed,
+         [this](int& paid) {
+             facade().ShowRewardedAds(
+                 payer(), [&paid] { ++paid; }, "paid");
+         },
+         9},
+        {"a rewarded interstitial during an interstitial", interstitial, Format::Interstitial,
+         interstitial_closed,
+         [this](int& paid) {
+             facade().ShowRewaredInterstitaldAds(
+                 payer(), [&paid] { ++paid; }, "paid");
+         },
+         11},
+    };
+    const Format full_screen[] = {Format::Interstitial, Format::AppOpen, Format::Rewarded,
+                                  Format::RewardedInterstitial};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset([](kits::ads::Settings& s) { s.hold_shows = true; });
+        open_ready();
+        c.first();
+        run(0.2);
+        ASSERT_TRUE(ads().on_screen().has_value());
+        int paid = 0;
+        c.second(paid);
+        run(c.wait);
+        std::size_t shows = 0;
+        for (Format f : full_screen) shows += count(RecordKind::Show, f);
+        EXPECT_EQ(shows, 1u);
+        ASSERT_TRUE(ads().on_screen().has_value());
+        EXPECT_EQ(ads().on_screen()->format, c.first_format);
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        EXPECT_FALSE(popup_shown());
+        EXPECT_FALSE(loading_shown());
+
+        ASSERT_TRUE(ads().finish_on_screen(ShowOutcome::WatchedToEnd));
+        run(12);  // past any time-out the second request started
+        const auto all = lines();
+        EXPECT_EQ(std::count(all.begin(), all.end(), std::string(c.first_closed)), 1);
+        EXPECT_EQ(paid, 0);
+        EXPECT_FALSE(popup_shown());
+        EXPECT_EQ(errors(), std::vector<std::string>{});
     }
 }
 
