@@ -98,7 +98,7 @@ void build_world(PlayerSelection& selection) {
     selection.caridelSound = idle_source;
 }
 
-// One specification row: its name and a bar whose filler the screen tweens.
+// One figure row of the truck: its name and a bar whose filler the screen tweens.
 Ref<engine::Image> spec_row(SceneObject& panel, const std::string& name, const std::string& label, float y) {
     text(name + "Label", panel, label, {-125, y}, {200, 50}, 32).set_alignment(engine::TextAlign::Left);
     engine::UiRect& frame = element(name + "Bar", panel, {100, y}, {240, 30});
@@ -127,17 +127,17 @@ void build_canvas(PlayerSelection& selection) {
     text("CoinsLabel", coins.object(), "Coins", {-95, 0}, {170, 80}, 40);
     selection.totalcoins = text("CoinsText", coins.object(), "0", {85, 0}, {200, 80}, 44);
 
-    engine::UiRect& specs = element("Specs", root, {290, 280}, {480, 330}, kBottomLeft);
-    specs.object().add_component<engine::Image>("specs_panel").set_color(kWindowColor);
-    engine::UiRect& header = element("Specsimg", specs.object(), {0, -45}, {440, 70}, kTop);
+    engine::UiRect& figures = element("Figures", root, {290, 280}, {480, 330}, kBottomLeft);
+    figures.object().add_component<engine::Image>("figures_panel").set_color(kWindowColor);
+    engine::UiRect& header = element("Specsimg", figures.object(), {0, -45}, {440, 70}, kTop);
     selection.Specsimg = header.object().add_component<engine::Image>();
     selection.Specsimg->set_color(kButtonQuiet);
-    text("SpecsTitle", header.object(), "Truck Specs", {0, 0}, {420, 60}, 38);
+    text("FiguresTitle", header.object(), "Truck Stats", {0, 0}, {420, 60}, 38);
     selection.SpecsSprite.push_back("specs_truck");
-    selection.specs_one_filler = spec_row(specs.object(), "Speed", "Speed", 50);
-    selection.specs_two_filler = spec_row(specs.object(), "Acceleration", "Acceleration", -10);
-    selection.specs_three_filler = spec_row(specs.object(), "Handling", "Handling", -70);
-    selection.specs_four_filler = spec_row(specs.object(), "WaterTank", "Water Tank", -130);
+    selection.specs_one_filler = spec_row(figures.object(), "Speed", "Speed", 50);
+    selection.specs_two_filler = spec_row(figures.object(), "Acceleration", "Acceleration", -10);
+    selection.specs_three_filler = spec_row(figures.object(), "Handling", "Handling", -70);
+    selection.specs_four_filler = spec_row(figures.object(), "WaterTank", "Water Tank", -130);
 
     engine::UiRect& buttons = engine::ui::create_element("Buttons", root);
     buttons.fill_parent();

@@ -2,7 +2,7 @@
 // their viewpoints, and the selection canvas.
 //
 // Canvas "SelectionCanvas" (the screen's main canvas): the title, the coin balance with Get Coins, the
-// four specification bars with the specification picture, and "Buttons" (hidden during a celebration):
+// four figure bars of the truck with their picture, and "Buttons" (hidden during a celebration):
 // Back, Previous, Next, Select (owned truck), Buy with its price and Watch Ad to Unlock (truck not owned);
 // the hidden watch-ad panel. Canvas "CelebrationCanvas" above it: the fade and the celebration, hidden.
 // World: the garage, the trucks "Truck_1".."Truck_3", their viewpoints "CameraPoint_1".."CameraPoint_3",

@@ -79,11 +79,11 @@ void CarSelection::CheckStatus() {
 
 void CarSelection::SpecsUpdate() {
     PlayerSelection& s = screen();
-    const Specification& spec = s.vehicleSpecs[counter];
-    kits::tween::fill_to(*s.specs_one_filler, spec.specs_one, kTravelTime);
-    kits::tween::fill_to(*s.specs_two_filler, spec.specs_two, kTravelTime);
-    kits::tween::fill_to(*s.specs_three_filler, spec.specs_three, kTravelTime);
-    kits::tween::fill_to(*s.specs_four_filler, spec.specs_four, kTravelTime);
+    const Specification& figures = s.vehicleSpecs[counter];
+    kits::tween::fill_to(*s.specs_one_filler, figures.specs_one, kTravelTime);
+    kits::tween::fill_to(*s.specs_two_filler, figures.specs_two, kTravelTime);
+    kits::tween::fill_to(*s.specs_three_filler, figures.specs_three, kTravelTime);
+    kits::tween::fill_to(*s.specs_four_filler, figures.specs_four, kTravelTime);
 }
 
 void CarSelection::NextPlayer() {

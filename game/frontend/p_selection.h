@@ -33,7 +33,7 @@ struct Player {
 class P_Selection : public engine::Component {
     ENGINE_METHODS(P_Selection, engine::Component)
   public:
-    // The four specification bars, drawn by their fill amount.
+    // The truck's four figure bars, drawn by their fill amount.
     engine::Ref<engine::Image> specs_one_filler, specs_two_filler, specs_three_filler, specs_four_filler;
     engine::Array<Specification> vehicleSpecs;    // index = vehicle index
     engine::Array<Specification> characterSpecs;  // never read
@@ -45,7 +45,7 @@ class P_Selection : public engine::Component {
     engine::Ref<engine::SceneObject> pointlight;  // never read
     engine::Ref<engine::Button> SelectedButton;   // shown when the vehicle is owned
     engine::Ref<engine::Button> BuyButton;        // shown when it is not
-    engine::Ref<engine::Image> Specsimg;          // specification picture
+    engine::Ref<engine::Image> Specsimg;          // picture behind the figures
     engine::Array<std::string> SpecsSprite;       // sprite names for Specsimg; only entry 0 is used
     engine::Array<std::string> selectedbtnsprite, buybtnsprite;  // never read
     engine::Ref<engine::Text> totalcoins;                        // the balance in decimal

@@ -52,9 +52,9 @@ TEST_F(SelectionTest, TheFirstVisitOwnsTruckZeroAndOffersTheNextAtItsPrice) {
     EXPECT_EQ(selection().Specsimg->sprite(), "specs_truck");
     EXPECT_EQ(SoundManager::instance->musicsaudio->clip(), SoundManager::instance->gameplaySound[0]);
     run(1.1);
-    const Specification& spec = selection().vehicleSpecs[0];
-    EXPECT_FLOAT_EQ(selection().specs_one_filler->fill_amount(), spec.specs_one);
-    EXPECT_FLOAT_EQ(selection().specs_four_filler->fill_amount(), spec.specs_four);
+    const Specification& figures = selection().vehicleSpecs[0];
+    EXPECT_FLOAT_EQ(selection().specs_one_filler->fill_amount(), figures.specs_one);
+    EXPECT_FLOAT_EQ(selection().specs_four_filler->fill_amount(), figures.specs_four);
     EXPECT_TRUE(near(camera_at(), viewpoint(0)));
 
     next();
