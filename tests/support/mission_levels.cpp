@@ -6,6 +6,15 @@
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "game/missions/level_10.h"
+#include "game/missions/level_2.h"
+#include "game/missions/level_3.h"
+#include "game/missions/level_4.h"
+#include "game/missions/level_5.h"
+#include "game/missions/level_6.h"
+#include "game/missions/level_7.h"
+#include "game/missions/level_8.h"
+#include "game/missions/level_9.h"
 
 namespace testing_support {
 
@@ -83,6 +92,19 @@ int coins_taken() {
     for (const auto& o : engine::Engine::current().active_scene().objects())
         if (o->name() == "Coin" && o->transform().parent() && !o->active_self()) ++n;
     return n;
+}
+
+HoseMeshes* hoses_of(LevelBase* level) {
+    if (auto* l = dynamic_cast<Level_2*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_3*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_4*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_5*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_6*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_7*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_8*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_9*>(level)) return &l->PipeRender;
+    if (auto* l = dynamic_cast<Level_10*>(level)) return &l->PipeRender;
+    return nullptr;
 }
 
 }  // namespace testing_support

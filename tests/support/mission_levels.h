@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
+#include "engine/media/render.h"
+
+class LevelBase;
+
 namespace testing_support {
+
+using HoseMeshes = engine::Array<engine::Ref<engine::MeshRenderer>>;
+
+// The hose meshes of a Mission Mode level script (level 1 has none, nor has any other script).
+HoseMeshes* hoses_of(LevelBase* level);
 
 // The lines of level `index` (0-based) in the order of its steps; `opening_skipped` leaves out the opening
 // cut-scene's "Cutscene Play" (a closing cut-scene still writes one).

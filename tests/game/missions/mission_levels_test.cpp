@@ -36,25 +36,14 @@
 
 using engine::Ref;
 using engine::SceneObject;
-using HoseMeshes = engine::Array<Ref<engine::MeshRenderer>>;
+using testing_support::HoseMeshes;
+using testing_support::hoses_of;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 64;  // dyadic, so whole seconds are exact sums of frames
 
 // The hose meshes of a level script (level 1 has none).
-HoseMeshes* hoses_of(LevelBase* level) {
-    if (auto* l = dynamic_cast<Level_2*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_3*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_4*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_5*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_6*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_7*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_8*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_9*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_10*>(level)) return &l->PipeRender;
-    return nullptr;
-}
 
 // A level opened from its stored start and the test hand that plays it. Everything the hand sees change is
 // written down with its game time: the framework's lines, the hose meshes going on and off, and level 3's

@@ -27,11 +27,13 @@
 #include "scenes/levels/level_kit.h"
 #include "support/gameplay_fixture.h"
 #include "support/level_world.h"
+#include "support/mission_levels.h"
 
 using engine::SceneObject;
 using engine::Vector3;
 using scenes::levels::MarkerRole;
 using testing_support::blocked_walk;
+using testing_support::hoses_of;
 using testing_support::on_road;
 
 namespace {
@@ -148,19 +150,6 @@ const LevelWorld kWorlds[] = {
 
 void PrintTo(const LevelWorld& w, std::ostream* os) {
     *os << "level " << w.level;
-}
-
-engine::Array<engine::Ref<engine::MeshRenderer>>* hoses_of(LevelBase* level) {
-    if (auto* l = dynamic_cast<Level_2*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_3*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_4*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_5*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_6*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_7*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_8*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_9*>(level)) return &l->PipeRender;
-    if (auto* l = dynamic_cast<Level_10*>(level)) return &l->PipeRender;
-    return nullptr;
 }
 
 Vector3 flat(Vector3 v) {
