@@ -232,9 +232,13 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
     // touches that face: every other axis takes in some of the big box's width along the face, which the
     // small one does not reach, so none overlaps less. The other 12 axes need no test.
     bool on_face = true;
-    for (int k = 0; k < 3; ++k)
-        if (k != least_b && hb[k] - std::fabs(tb[k]) - a_on_b[k] < std::max(over_b[least_b], 0.0f))
-            on_face = false;
+    float inside = std::numeric_limits<float>::max();  // how far a stays inside that face's footprint
+    for (int k = 0; k < 3; ++k) {
+        if (k == least_b) continue;
+        const float room = hb[k] - std::fabs(tb[k]) - a_on_b[k];
+        if (room < std::max(over_b[least_b], 0.0f)) on_face = false;
+        inside = std::min(inside, room);
+    }
     if (on_face) {
         best = over_b[least_b];
         best_kind = 1;
@@ -311,6 +315,9 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
     // A flat box (a mesh fragment) has its corners twice over; count each once.
     const int skip_a = (ha[0] <= 0 ? 1 : 0) | (ha[1] <= 0 ? 2 : 0) | (ha[2] <= 0 ? 4 : 0);
     const int skip_b = (hb[0] <= 0 ? 1 : 0) | (hb[1] <= 0 ? 2 : 0) | (hb[2] <= 0 ? 4 : 0);
+    // Every corner of b lies on the rim of that footprint; one over a (within reach along each of a's
+    // axes) is at most a's reach plus sqrt(3) reaches from a's centre along it, so far inside none is.
+    const bool b_corners = !(on_face && inside > 1.7321f * reach);
     // Corner k is centre + sum of +-half[i] * axis[i], the signs from the bits of k. Its height along n and
     // its place in the other box's frame are sums of these terms with the same signs.
     float ga[3], gb[3], la[3][3], lb[3][3];
@@ -340,7 +347,7 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
                 }
             }
         }
-        if (!(k & skip_b)) {
+        if (b_corners && !(k & skip_b)) {
             const float gap = bottom_a - (b_n + s0 * gb[0] + s1 * gb[1] + s2 * gb[2]);
             if (gap <= limit_b) {
                 bool over = true;
@@ -429,12 +436,20 @@ bool box_box(const Shape& a, const Shape& b, float skin, Manifold& m) {
 }  // namespace
 
 Mat3 rotate_diagonal(Quaternion q, Vector3 d) {
-    const Vector3 c0 = rotate(q, {1, 0, 0}), c1 = rotate(q, {0, 1, 0}), c2 = rotate(q, {0, 0, 1});
-    Mat3 m = Mat3::zero();
-    for (int i = 0; i < 3; ++i) {
-        const Vector3 ri{comp(c0, i) * d.x, comp(c1, i) * d.y, comp(c2, i) * d.z};
-        m.row[i] = {dot(ri, {c0.x, c1.x, c2.x}), dot(ri, {c0.y, c1.y, c2.y}), dot(ri, {c0.z, c1.z, c2.z})};
-    }
+    // R diag(d) R^T from the rotation matrix of q: entry (i, j) sums R[i][k] d[k] R[j][k]; it is
+    // symmetric, so the lower half copies the upper.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
+                wz = q.w * q.z;
+    const Vector3 r0{1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy)};
+    const Vector3 r1{2 * (xy + wz), 1 - 2 * (xx + zz), 2 * (yz - wx)};
+    const Vector3 r2{2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)};
+    const Vector3 d0 = mul(r0, d), d1 = mul(r1, d), d2 = mul(r2, d);
+    const float m01 = dot(d0, r1), m02 = dot(d0, r2), m12 = dot(d1, r2);
+    Mat3 m;
+    m.row[0] = {dot(d0, r0), m01, m02};
+    m.row[1] = {m01, dot(d1, r1), m12};
+    m.row[2] = {m02, m12, dot(d2, r2)};
     return m;
 }
 
@@ -442,18 +457,27 @@ Shape place(const LocalShape& local, Vector3 position, Quaternion rotation, Vect
     Shape s;
     s.kind = local.kind;
     const Vector3 as = vabs(scale);
-    s.center = position + rotate(rotation, mul(scale, local.center));
+    const Vector3 offset = mul(scale, local.center);
     switch (local.kind) {
-        case ShapeKind::Box:
-            s.axis[0] = rotate(rotation, {1, 0, 0});
-            s.axis[1] = rotate(rotation, {0, 1, 0});
-            s.axis[2] = rotate(rotation, {0, 0, 1});
+        case ShapeKind::Box: {
+            // The turned unit axes are the columns of the rotation's matrix.
+            const Quaternion& q = rotation;
+            const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+            const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+            const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+            s.axis[0] = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
+            s.axis[1] = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
+            s.axis[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
+            s.center = position + s.axis[0] * offset.x + s.axis[1] * offset.y + s.axis[2] * offset.z;
             s.half = mul(vabs(local.size), as) * 0.5f;
             break;
+        }
         case ShapeKind::Sphere:
+            s.center = position + rotate(rotation, offset);
             s.radius = std::fabs(local.radius) * std::max({as.x, as.y, as.z});
             break;
         case ShapeKind::Capsule: {
+            s.center = position + rotate(rotation, offset);
             const int d = local.direction < 0 || local.direction > 2 ? 1 : local.direction;
             Vector3 along{};
             set_comp(along, d, 1);

@@ -126,8 +126,9 @@ inline void translate(Shape& s, Vector3 d) {
 
 // --- Pair tests ---
 // The result of a pair test. The normal points from b towards a: moving a along it separates the pair.
-// Points may include corners a little apart from the other shape (up to kPointMargin), so a solver can
-// stop a tilting edge before it hits instead of after.
+// Points may include corners a little apart from the other shape (up to kPointMargin, and for a box thicker
+// than a centimetre along the normal not beyond half its thickness, so never its far face), so a solver
+// can stop a tilting edge before it hits instead of after.
 struct Manifold {
     Vector3 normal{0, 1, 0};
     float separation = 0;  // m, the closest approach; negative: depth of penetration
