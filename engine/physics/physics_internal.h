@@ -12,9 +12,10 @@
 // Pairs that overlap are remembered in a hash table keyed by the two colliders' membership serials;
 // comparing it with the last step gives the enters and exits, and it keeps each contact's impulses so
 // the next step's solve starts from them. The solver splits the contacts into islands of bodies that push
-// each other; each island stops iterating as soon as it has settled. Bodies that stay calm sleep, and pairs
-// between things that are all asleep or settled are kept without being tested. All per-step storage is kept
-// between steps, so a steady step allocates nothing.
+// each other; each island stops iterating as soon as it has settled, and contact points are set up and
+// solved four at a time, a point of a different island in each SIMD lane. Bodies that stay calm sleep, and
+// pairs between things that are all asleep or settled are kept without being tested. All per-step storage is
+// kept between steps, so a steady step allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -242,6 +243,7 @@ struct SolverPair {
     uint32_t record;        // index of that record, valid while the table has not moved
     bool swap;              // the record's `a` is this pair's b
     bool moves;             // a responds (when neither side does, the pair only reports)
+    bool fresh;             // a point of it has no impulse from last step to start from
     uint32_t first, count;  // its contacts
     uint32_t island;        // the bodies it joins, solved apart from other islands
 };
@@ -313,8 +315,8 @@ inline Lanes3 cross(const Lanes3& a, const Lanes3& b) {
 struct SolverQuad {
     Lanes3 n, t1, t2;                         // normal (from b to a) and tangents
     Lanes3 rna, rt1a, rt2a, ina, it1a, it2a;  // a's lever arm x each direction, and a's inverse inertia on it
-    Lanes3 rnb, rt1b, rt2b, inb, it1b, it2b;  // the same for b (0 where b does not respond)
-    Lanes3 ima, imb;                          // inverse masses per world axis
+    Lanes3 rnb, rt1b, rt2b, inb, it1b, it2b;  // the same for b; set only when two_sided
+    Lanes3 ima, imb;                          // inverse masses per world axis (imb: when two_sided)
     F4 mn, mt1, mt2;                          // effective masses
     F4 kn, kt1, kt2;                          // their inverses (0 where the mass is 0)
     F4 c1, c2;                                // tangent velocity a unit normal impulse makes
@@ -369,9 +371,10 @@ struct PhysicsWorld::State {
     std::vector<uint32_t> fresh;  // joined since the last step: re-read before queries
     std::vector<uint32_t> fixed;  // slots in the tree
     std::vector<LooseEntry> loose;
-    std::vector<LooseEntry> sweep;          // the loose colliders grouped by layer, each group along x
-    std::vector<uint8_t> loose_layer;       // per loose entry, this step
-    uint32_t layer_start[kLayerCount + 1];  // each layer's group in `sweep`
+    std::vector<LooseEntry> sweep;     // the loose colliders grouped by layer, each group along x
+    std::vector<uint8_t> loose_layer;  // per loose entry, its group this step
+    uint32_t
+        layer_start[2 * kLayerCount + 1];  // each group's start in `sweep`: layers, then quiet ones by layer
     std::vector<Aabb> tree_boxes;
     std::vector<uint32_t> tree_ids;
     std::vector<uint32_t> wide;  // settled colliders too wide for the tree (grounds): tested directly
@@ -400,6 +403,8 @@ struct PhysicsWorld::State {
     std::vector<uint32_t> live_quads;   // quads with a lane whose island is still being solved
     std::vector<SolverMotion> smotion;  // per solver body, and a last one for sides that do not respond
     std::vector<SolverFrame> sframe;
+    std::vector<uint8_t> framed;          // per solver body, whether a pair touches it this step
+    std::vector<std::size_t> in_pairs;    // those bodies
     std::vector<uint32_t> island_root;    // per solver body, union-find over bodies that push each other
     std::vector<uint32_t> island_id;      // per solver body root, its island's index
     std::vector<uint32_t> island_size;    // per island, its contacts

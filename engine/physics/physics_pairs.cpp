@@ -115,6 +115,7 @@ void PhysicsWorld::State::find_pairs() {
     // sort costs about one pass.
     for (LooseEntry& e : loose) e.box = slots[e.slot].box;
     for (std::size_t i = 1; i < loose.size(); ++i) {
+        if (!(loose[i - 1].box.min.x > loose[i].box.min.x)) continue;  // in place already (most are)
         const LooseEntry e = loose[i];
         std::size_t j = i;
         while (j > 0 && loose[j - 1].box.min.x > e.box.min.x) {
@@ -123,60 +124,86 @@ void PhysicsWorld::State::find_pairs() {
         }
         loose[j] = e;
     }
-    // Group them by layer, keeping the order along x within each group.
+    // Group them by layer, keeping the order along x within each group; quiet ones (asleep, or static
+    // and settled) by layer in groups of their own, as they only need meeting by the others. When
+    // everything is quiet there is nothing to sweep, and their layers are not even read.
+    constexpr int kQuiet = kLayerCount;  // quiet groups follow the others
+    constexpr uint8_t kUnread = 0xff;
     loose_layer.resize(loose.size());
-    std::fill(std::begin(layer_start), std::end(layer_start), 0u);
+    std::size_t moving = 0;
     for (std::size_t i = 0; i < loose.size(); ++i) {
-        const auto layer = static_cast<uint8_t>(slots[loose[i].slot].collider->object().layer() & 31);
-        loose_layer[i] = layer;
-        ++layer_start[layer + 1];
+        const Slot& s = slots[loose[i].slot];
+        const bool still_here = quiet(s);
+        loose_layer[i] = still_here ? kUnread : static_cast<uint8_t>(s.collider->object().layer() & 31);
+        moving += !still_here;
     }
-    for (int l = 0; l < kLayerCount; ++l) layer_start[l + 1] += layer_start[l];
-    uint32_t fill[kLayerCount];
-    std::copy(std::begin(layer_start), std::end(layer_start) - 1, std::begin(fill));
-    sweep.resize(loose.size());
-    for (std::size_t i = 0; i < loose.size(); ++i) sweep[fill[loose_layer[i]]++] = loose[i];
-
+    std::fill(std::begin(layer_start), std::end(layer_start), 0u);
+    if (moving > 0)
+        for (std::size_t i = 0; i < loose.size(); ++i) {
+            if (loose_layer[i] == kUnread)
+                loose_layer[i] =
+                    static_cast<uint8_t>(kQuiet + (slots[loose[i].slot].collider->object().layer() & 31));
+            ++layer_start[loose_layer[i] + 1];
+        }
+    int groups = 0;
+    for (int g = 0; g < 2 * kLayerCount; ++g) {
+        groups += layer_start[g + 1] != 0;
+        layer_start[g + 1] += layer_start[g];
+    }
+    const LooseEntry* base = loose.data();
+    if (groups > 1) {  // with one group the list is already in order
+        uint32_t fill[2 * kLayerCount];
+        std::copy(std::begin(layer_start), std::end(layer_start) - 1, std::begin(fill));
+        sweep.resize(loose.size());
+        for (std::size_t i = 0; i < loose.size(); ++i) sweep[fill[loose_layer[i]]++] = loose[i];
+        base = sweep.data();
+    }
     auto meet = [&](const LooseEntry& p, const LooseEntry& q) {
         if (q.box.min.y <= p.box.max.y && q.box.max.y >= p.box.min.y && q.box.min.z <= p.box.max.z &&
             q.box.max.z >= p.box.min.z)
             consider(p.slot, q.slot);
     };
-    const LooseEntry* base = sweep.data();
-    for (int la = 0; la < kLayerCount; ++la) {
+    // One group among itself, or two groups: whichever entry starts first along x meets those of the
+    // other group that start before it ends.
+    auto among = [&](uint32_t a0, uint32_t a1) {
+        for (uint32_t i = a0; i < a1; ++i)
+            for (uint32_t j = i + 1; j < a1 && base[j].box.min.x <= base[i].box.max.x; ++j)
+                meet(base[i], base[j]);
+    };
+    auto between = [&](uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) {
+        uint32_t i = a0, j = b0;
+        while (i < a1 && j < b1) {
+            if (base[i].box.min.x <= base[j].box.min.x) {
+                for (uint32_t k = j; k < b1 && base[k].box.min.x <= base[i].box.max.x; ++k)
+                    meet(base[i], base[k]);
+                ++i;
+            } else {
+                for (uint32_t k = i; k < a1 && base[k].box.min.x <= base[j].box.max.x; ++k)
+                    meet(base[j], base[k]);
+                ++j;
+            }
+        }
+    };
+    for (int la = 0; la < kLayerCount && moving > 0; ++la) {
         const uint32_t a0 = layer_start[la], a1 = layer_start[la + 1];
         if (a0 == a1) continue;
         for (int lb = la; lb < kLayerCount; ++lb) {
             const uint32_t b0 = layer_start[lb], b1 = layer_start[lb + 1];
             if (b0 == b1 || !((matrix[la] >> lb) & 1u)) continue;
-            if (la == lb) {
-                for (uint32_t i = a0; i < a1; ++i)
-                    for (uint32_t j = i + 1; j < a1 && base[j].box.min.x <= base[i].box.max.x; ++j)
-                        meet(base[i], base[j]);
-                continue;
-            }
-            // Two groups: whichever starts first along x meets those of the other that start before
-            // it ends.
-            uint32_t i = a0, j = b0;
-            while (i < a1 && j < b1) {
-                if (base[i].box.min.x <= base[j].box.min.x) {
-                    for (uint32_t k = j; k < b1 && base[k].box.min.x <= base[i].box.max.x; ++k)
-                        meet(base[i], base[k]);
-                    ++i;
-                } else {
-                    for (uint32_t k = i; k < a1 && base[k].box.min.x <= base[j].box.max.x; ++k)
-                        meet(base[j], base[k]);
-                    ++j;
-                }
-            }
+            if (la == lb)
+                among(a0, a1);
+            else
+                between(a0, a1, b0, b1);
         }
+        for (int lq = 0; lq < kLayerCount; ++lq)
+            if ((matrix[la] >> lq) & 1u)
+                between(a0, a1, layer_start[kQuiet + lq], layer_start[kQuiet + lq + 1]);
     }
-    for (const LooseEntry& e : loose) {
-        const Rigidbody* body = slots[e.slot].body;
-        if (body && !body->asleep_) {
-            const uint32_t self = e.slot;
-            settled_overlapping(e.box, [&](uint32_t other) { consider(self, other); });
-        }
+    // Awake bodies against the settled colliders.
+    for (std::size_t i = 0; i < loose.size() && moving > 0; ++i) {
+        if (loose_layer[i] >= kQuiet || !slots[loose[i].slot].body) continue;
+        const uint32_t self = loose[i].slot;
+        settled_overlapping(loose[i].box, [&](uint32_t other) { consider(self, other); });
     }
 }
 

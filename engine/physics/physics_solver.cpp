@@ -126,7 +126,7 @@ void PhysicsWorld::State::add_contacts(int32_t a, int32_t b, const geom::Manifol
     const SolverBody& B = sbodies[static_cast<std::size_t>(b)];
     const auto pair = static_cast<uint32_t>(spairs.size());
     spairs.push_back({a, b, normal, -m.separation, mu, e, r.key, static_cast<uint32_t>(pairs.index_of(r)),
-                      swap, A.responds, static_cast<uint32_t>(scontacts.size()),
+                      swap, A.responds, false, static_cast<uint32_t>(scontacts.size()),
                       static_cast<uint32_t>(m.count), 0});
     const Vector3 record_com = swap ? B.com : A.com;
     for (int k = 0; k < m.count; ++k) {
@@ -146,6 +146,7 @@ void PhysicsWorld::State::add_contacts(int32_t a, int32_t b, const geom::Manifol
             c.impulse = F4{f.x, f.y, f.z, r.warm_normal[j]};
             break;
         }
+        if (c.impulse[3] == 0) spairs.back().fresh = true;
     }
 }
 
@@ -184,17 +185,14 @@ inline Lanes3 times(const Lanes3& r0, const Lanes3& r1, const Lanes3& r2, const 
     return {dot(r0, v), dot(r1, v), dot(r2, v)};
 }
 
-// One pass over the four points of a quad: the normal impulse, then friction within its cone. Returns
-// how much the pass changed the velocities at each point (impulse times inverse effective mass).
-F4 solve_quad(SolverQuad& q, std::vector<SolverMotion>& motion) {
-    Lanes3 va = gather(motion, q.a, &SolverMotion::v), wa = gather(motion, q.a, &SolverMotion::w);
+// One pass over the four points of a quad: the normal impulse, then friction within its cone. va, wa,
+// vb, wb are the velocities of the lanes' bodies (b's only where some b responds). Returns how much the
+// pass changed the velocities at each point (impulse times inverse effective mass).
+F4 solve_quad(SolverQuad& q, Lanes3& va, Lanes3& wa, Lanes3& vb, Lanes3& wb) {
     F4 vn = dot(q.n, va) + dot(q.rna, wa);
     F4 vt1 = dot(q.t1, va) + dot(q.rt1a, wa);
     F4 vt2 = dot(q.t2, va) + dot(q.rt2a, wa);
-    Lanes3 vb{}, wb{};
     if (q.two_sided) {
-        vb = gather(motion, q.b, &SolverMotion::v);
-        wb = gather(motion, q.b, &SolverMotion::w);
         vn -= dot(q.n, vb) + dot(q.rnb, wb);
         vt1 -= dot(q.t1, vb) + dot(q.rt1b, wb);
         vt2 -= dot(q.t2, vb) + dot(q.rt2b, wb);
@@ -214,11 +212,11 @@ F4 solve_quad(SolverQuad& q, std::vector<SolverMotion>& motion) {
     q.jt1 = j1;
     q.jt2 = j2;
     const Lanes3 f = q.n * dn + q.t1 * d1 + q.t2 * d2;
-    scatter(va + mul(q.ima, f), motion, q.a, &SolverMotion::v);
-    scatter(wa + q.ina * dn + q.it1a * d1 + q.it2a * d2, motion, q.a, &SolverMotion::w);
+    va = va + mul(q.ima, f);
+    wa = wa + q.ina * dn + q.it1a * d1 + q.it2a * d2;
     if (q.two_sided) {
-        scatter(vb - mul(q.imb, f), motion, q.b, &SolverMotion::v);
-        scatter(wb - (q.inb * dn + q.it1b * d1 + q.it2b * d2), motion, q.b, &SolverMotion::w);
+        vb = vb - mul(q.imb, f);
+        wb = wb - (q.inb * dn + q.it1b * d1 + q.it2b * d2);
     }
     return lanes_max(lanes_abs(dn) * q.kn, lanes_max(lanes_abs(d1) * q.kt1, lanes_abs(d2) * q.kt2));
 }
@@ -270,9 +268,8 @@ void PhysicsWorld::State::set_up(SolverQuad& q) {
     q.ima = gather(sframe, q.a, &SolverFrame::im);
     const Lanes3 ia0 = gather(sframe, q.a, &SolverFrame::i0), ia1 = gather(sframe, q.a, &SolverFrame::i1),
                  ia2 = gather(sframe, q.a, &SolverFrame::i2);
-    // Where no b responds, its inverse mass and inertia are 0 in every lane.
+    // Where no b responds, its inverse mass and inertia are 0 in every lane and its rows go unused.
     Lanes3 ib0{}, ib1{}, ib2{};
-    q.imb = Lanes3{};
     if (q.two_sided) {
         q.imb = gather(sframe, real_b, &SolverFrame::im);
         ib0 = gather(sframe, real_b, &SolverFrame::i0);
@@ -307,12 +304,10 @@ void PhysicsWorld::State::set_up(SolverQuad& q) {
         rda = cross(ra, dir);
         ida = times(ia0, ia1, ia2, rda);
         F4 k = dot(dir, mul(q.ima, dir)) + dot(rda, ida);
-        if (q.two_sided) {
+        if (q.two_sided) {  // b's rows are read only where some b responds
             rdb = cross(rb, dir);
             idb = times(ib0, ib1, ib2, rdb);
             k += dot(dir, mul(q.imb, dir)) + dot(rdb, idb);
-        } else {
-            rdb = idb = Lanes3{};
         }
         const auto some = k > splat(1e-12f);
         inverse = some ? k : F4{};
@@ -321,9 +316,12 @@ void PhysicsWorld::State::set_up(SolverQuad& q) {
     row(n, q.rna, q.ina, q.rnb, q.inb, q.mn, q.kn);
     row(t1, q.rt1a, q.it1a, q.rt1b, q.it1b, q.mt1, q.kt1);
     row(t2, q.rt2a, q.it2a, q.rt2b, q.it2b, q.mt2, q.kt2);
-    const Lanes3 push = mul(q.ima, n) + mul(q.imb, n);
-    q.c1 = dot(t1, push) + dot(q.rt1a, q.ina) + dot(q.rt1b, q.inb);
-    q.c2 = dot(t2, push) + dot(q.rt2a, q.ina) + dot(q.rt2b, q.inb);
+    q.c1 = dot(t1, mul(q.ima, n)) + dot(q.rt1a, q.ina);
+    q.c2 = dot(t2, mul(q.ima, n)) + dot(q.rt2a, q.ina);
+    if (q.two_sided) {
+        q.c1 += dot(t1, mul(q.imb, n)) + dot(q.rt1b, q.inb);
+        q.c2 += dot(t2, mul(q.imb, n)) + dot(q.rt2b, q.inb);
+    }
     // Still apart: may close the gap, no more. Touching: slower impacts than kBounceSpeed never bounce.
     const F4 bounce = vn < splat(-kBounceSpeed) ? -e * vn : F4{};
     q.target = gap > F4{} ? -gap / dt : bounce;
@@ -366,24 +364,28 @@ uint32_t PhysicsWorld::State::find_islands() {
 }
 
 void PhysicsWorld::State::solve(uint32_t moves_at_search) {
-    // Bodies as the passes see them, and a last entry for every side that does not respond.
+    if (spairs.empty()) return;
+    // The bodies something touches as the passes see them, and a last entry for every side that does not
+    // respond; world inverse inertia only for these.
     smotion.resize(sbodies.size() + 1);
     sframe.resize(sbodies.size() + 1);
-    for (std::size_t i = 0; i < sbodies.size(); ++i) {
-        SolverBody& b = sbodies[i];
-        smotion[i] = {f4(b.v), f4(b.w)};
-        SolverFrame& f = sframe[i];
-        f.com = f4(b.com);
-        f.im = f4(b.im);
-        if (b.responds) {
+    framed.assign(sbodies.size(), 0);
+    in_pairs.clear();
+    for (const SolverPair& pr : spairs)
+        for (const int32_t side : {pr.a, pr.b}) {
+            const auto i = static_cast<std::size_t>(side);
+            if (framed[i]) continue;
+            framed[i] = 1;
+            in_pairs.push_back(i);
+            SolverBody& b = sbodies[i];
+            smotion[i] = {f4(b.v), f4(b.w)};
+            sframe[i] = {f4(b.com), f4(b.im), F4{}, F4{}, F4{}};
+            if (!b.responds) continue;
             const geom::Mat3& ii = world_inverse_inertia(b);
-            f.i0 = f4(ii.row[0]);
-            f.i1 = f4(ii.row[1]);
-            f.i2 = f4(ii.row[2]);
-        } else {
-            f.i0 = f.i1 = f.i2 = F4{};
+            sframe[i].i0 = f4(ii.row[0]);
+            sframe[i].i1 = f4(ii.row[1]);
+            sframe[i].i2 = f4(ii.row[2]);
         }
-    }
     smotion.back() = SolverMotion{};
     sframe.back() = SolverFrame{};
     const auto still = static_cast<int32_t>(sbodies.size());
@@ -399,8 +401,7 @@ void PhysicsWorld::State::solve(uint32_t moves_at_search) {
     for (const SolverPair& pr : spairs) {
         if (!pr.moves) continue;
         island_size[pr.island] += pr.count;
-        for (uint32_t k = 0; k < pr.count; ++k)
-            if (scontacts[pr.first + k].impulse[3] == 0) island_fresh[pr.island] = 1;
+        if (pr.fresh) island_fresh[pr.island] = 1;
     }
     for (auto& lane : lane_contacts) lane.clear();
     {
@@ -455,13 +456,39 @@ void PhysicsWorld::State::solve(uint32_t moves_at_search) {
     for (uint32_t i = 0; i < longest; ++i) live_quads[i] = i;
     for (int it = 0; it < iterations && !live_quads.empty(); ++it) {
         std::fill(island_change.begin(), island_change.end(), 0.0f);
+        // A run of quads on the same four bodies (the points of four pairs) keeps their velocities in
+        // registers; they go back to memory when the bodies change.
+        const SolverQuad* held = nullptr;
+        Lanes3 va, wa, vb, wb;
+        auto put_back = [&] {
+            if (!held) return;
+            scatter(va, smotion, held->a, &SolverMotion::v);
+            scatter(wa, smotion, held->a, &SolverMotion::w);
+            if (held->two_sided) {
+                scatter(vb, smotion, held->b, &SolverMotion::v);
+                scatter(wb, smotion, held->b, &SolverMotion::w);
+            }
+            held = nullptr;
+        };
         for (const uint32_t i : live_quads) {
             SolverQuad& q = squads[i];
-            const F4 change = solve_quad(q, smotion);
+            if (held && (held->two_sided || q.two_sided || !std::equal(q.a, q.a + kLanes, held->a)))
+                put_back();
+            if (!held) {
+                va = gather(smotion, q.a, &SolverMotion::v);
+                wa = gather(smotion, q.a, &SolverMotion::w);
+                if (q.two_sided) {
+                    vb = gather(smotion, q.b, &SolverMotion::v);
+                    wb = gather(smotion, q.b, &SolverMotion::w);
+                }
+            }
+            held = &q;
+            const F4 change = solve_quad(q, va, wa, vb, wb);
             for (int l = 0; l < kLanes; ++l)
                 if (q.island[l] != SolverQuad::kEmpty)
                     island_change[q.island[l]] = std::max(island_change[q.island[l]], change[l]);
         }
+        put_back();
         for (uint32_t i = 0; i < islands; ++i)
             if (island_change[i] < kSolverSettled) island_settled[i] = 1;
         live_quads.erase(
@@ -475,7 +502,7 @@ void PhysicsWorld::State::solve(uint32_t moves_at_search) {
                            }),
             live_quads.end());
     }
-    for (std::size_t i = 0; i < sbodies.size(); ++i) {
+    for (const std::size_t i : in_pairs) {
         sbodies[i].v = {smotion[i].v[0], smotion[i].v[1], smotion[i].v[2]};
         sbodies[i].w = {smotion[i].w[0], smotion[i].w[1], smotion[i].w[2]};
     }

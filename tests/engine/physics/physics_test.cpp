@@ -965,6 +965,24 @@ TEST_F(PhysicsTest, RestingBodiesSleepKeepTheirPairsAndWakeWhenDisturbed) {
     }
 }
 
+TEST_F(PhysicsTest, PiecesOnALayerThatIgnoresItselfPassEachOtherButMeetEverythingElse) {
+    world().set_layers_collide(9, 9, false);
+    ground();
+    // Two pieces dropped into each other: each lands on the ground, and neither keeps the other up.
+    SceneObject& low = box("low", {0, 0.6f, 0}, {1, 0.2f, 1}, true);
+    SceneObject& high = box("high", {0.2f, 0.8f, 0}, {1, 0.2f, 1}, true);
+    low.set_layer(9);
+    high.set_layer(9);
+    run(60);
+    EXPECT_NEAR(low.transform().position().y, 0.1f, 0.02f);
+    EXPECT_NEAR(high.transform().position().y, 0.1f, 0.02f);
+    ASSERT_TRUE(body_of(low).is_sleeping());
+    // Something on another layer dropped onto the sleeping pieces lands on them.
+    SceneObject& crate = box("crate", {0, 1.5f, 0}, {0.5f, 0.5f, 0.5f}, true);
+    run(60);
+    EXPECT_NEAR(crate.transform().position().y, 0.45f, 0.03f);
+}
+
 TEST_F(PhysicsTest, LayerMatrixLetsBodiesFallThrough) {
     ground().set_layer(13);
     SceneObject& o = ball("b", {0, 1, 0}, 0.5f, true);
