@@ -276,16 +276,17 @@ class Rigidbody final : public Component {
     void move_position(Vector3 world_position);
     void move_rotation(Quaternion world_rotation);
 
-    // A dynamic body that has barely moved for half a second (under 2 cm/s and 2 degrees/s) sleeps: it stops
-    // integrating, and its pairs with colliders that also stay put are kept as they are (no exits, no
-    // enters) without being tested. It wakes on any non-zero force or torque, a velocity or setting change,
-    // when code moves its transform, when something moving touches it, and when a pair of it ends (its
-    // support went away). Kinematic bodies never sleep.
+    // A dynamic body that has barely moved for half a second (under 2 cm/s and 2 degrees/s) sleeps, and one
+    // that has all but stopped (under 5 mm/s and half a degree a second) for a fifth of a second sleeps
+    // sooner: it stops integrating, and its pairs with colliders that also stay put are kept as they are (no
+    // exits, no enters) without being tested. It wakes on any non-zero force or torque, a velocity or setting
+    // change, when code moves its transform, when something moving touches it, and when a pair of it ends
+    // (its support went away). Kinematic bodies never sleep.
     bool is_sleeping() const { return asleep_; }
-    // Wakes it now (it sleeps again after another calm half second).
+    // Wakes it now (it sleeps again once it has been calm long enough, as above).
     void wake_up() {
         asleep_ = false;
-        calm_steps_ = 0;
+        calm_steps_ = still_steps_ = 0;
     }
 
     // Joining and leaving the world.
@@ -316,8 +317,9 @@ class Rigidbody final : public Component {
     bool has_target_rotation_ = false;
     bool has_previous_ = false;
     bool asleep_ = false;
-    uint16_t calm_steps_ = 0;  // steps in a row below the sleep speeds
-    int32_t index_ = -1;       // in the world's body list, -1 when not a member
+    uint16_t calm_steps_ = 0;   // steps in a row below the sleep speeds
+    uint16_t still_steps_ = 0;  // steps in a row below the still speeds
+    int32_t index_ = -1;        // in the world's body list, -1 when not a member
     Vector3 velocity_, angular_velocity_;
     // Pending until the next step, world space: force N, acceleration m/s^2, impulse N s, velocity m/s.
     Vector3 force_, acceleration_, impulse_, velocity_change_;

@@ -48,6 +48,9 @@ constexpr float kSolverSettled = 1e-3f;  // m/s: a solver pass that changes less
 constexpr float kSleepSpeed = 0.02f;     // m/s below which a body counts as calm
 constexpr float kSleepSpin = 0.035f;     // rad/s (2 degrees a second) likewise
 constexpr uint16_t kSleepSteps = 25;     // calm steps in a row before it sleeps (0.5 s)
+constexpr float kStillSpeed = 0.005f;    // m/s: a body this slow has all but stopped...
+constexpr float kStillSpin = 0.0087f;    // rad/s (half a degree a second)
+constexpr uint16_t kStillSteps = 10;     // ...and sleeps after this many such steps in a row (0.2 s)
 constexpr uint32_t kMaxSerial = 0x7fffffffu;  // serials stay below bit 31: pair keys use bit 63
 
 enum Where : uint8_t { kNowhere, kLoose, kFixed };
@@ -414,7 +417,9 @@ struct PhysicsWorld::State {
     static constexpr int kLanes = 4;
     std::vector<uint32_t> lane_contacts[kLanes];  // contacts per lane, island after island
     std::vector<PairEvent> exits, enters;
-    std::vector<uint8_t> calm;  // per body, this step
+    // Per body, this step: kCalm (under the sleep speeds), with kStopped (under the still speeds too).
+    std::vector<uint8_t> calm;
+    static constexpr uint8_t kCalm = 1, kStopped = 2;
 
     State() { std::fill(std::begin(matrix), std::end(matrix), ~0u); }
 

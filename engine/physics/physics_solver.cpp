@@ -549,8 +549,11 @@ void PhysicsWorld::State::judge_calm() {
         const Rigidbody& b = *bodies[i];
         const SolverBody& sb = sbodies[i];
         if (b.kinematic_) continue;
-        calm[i] = dot(sb.v, sb.v) < kSleepSpeed * kSleepSpeed && dot(sb.w, sb.w) < kSleepSpin * kSleepSpin &&
-                  (!b.asleep_ || dot(sb.dp, sb.dp) < 1e-8f);
+        const float v2 = dot(sb.v, sb.v), w2 = dot(sb.w, sb.w);
+        if (v2 < kSleepSpeed * kSleepSpeed && w2 < kSleepSpin * kSleepSpin &&
+            (!b.asleep_ || dot(sb.dp, sb.dp) < 1e-8f))
+            calm[i] =
+                v2 < kStillSpeed * kStillSpeed && w2 < kStillSpin * kStillSpin ? kCalm | kStopped : kCalm;
     }
     // Bodies touching each other sleep together, and a sleeper touched by something moving wakes:
     // otherwise a box would doze under one still sliding on it.
@@ -558,7 +561,7 @@ void PhysicsWorld::State::judge_calm() {
         const auto a = static_cast<std::size_t>(pr.a), b = static_cast<std::size_t>(pr.b);
         if (a >= bodies.size() || b >= bodies.size() || bodies[a]->kinematic_ || bodies[b]->kinematic_)
             continue;
-        if (!calm[a] || !calm[b]) calm[a] = calm[b] = 0;
+        calm[a] = calm[b] = calm[a] & calm[b];
     }
 }
 
@@ -568,9 +571,15 @@ void PhysicsWorld::State::update_sleep() {
         if (b.kinematic_) continue;
         if (!calm[i]) {
             b.wake_up();
-        } else if (b.asleep_) {
+            continue;
+        }
+        if (b.asleep_) {
             b.velocity_ = b.angular_velocity_ = {};
-        } else if (++b.calm_steps_ >= kSleepSteps) {
+            continue;
+        }
+        ++b.calm_steps_;
+        b.still_steps_ = (calm[i] & kStopped) ? static_cast<uint16_t>(b.still_steps_ + 1) : uint16_t{0};
+        if (b.calm_steps_ >= kSleepSteps || b.still_steps_ >= kStillSteps) {
             b.asleep_ = true;
             b.velocity_ = b.angular_velocity_ = {};
             b.sleep_inverse_inertia_ = world_inverse_inertia(sbodies[i]);

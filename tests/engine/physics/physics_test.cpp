@@ -965,6 +965,35 @@ TEST_F(PhysicsTest, RestingBodiesSleepKeepTheirPairsAndWakeWhenDisturbed) {
     }
 }
 
+TEST_F(PhysicsTest, BodiesThatHaveStoppedSleepSoonerThanOnesStillCreeping) {
+    struct Case {
+        const char* what;
+        Vector3 velocity;  // given once, on a frictionless ground
+        int asleep_by;     // steps after which it sleeps (0: not yet at the check)
+    };
+    const std::vector<Case> cases = {
+        {"resting", {0, 0, 0}, 15},                // still for a fifth of a second
+        {"creeping at 1 cm/s", {0.01f, 0, 0}, 0},  // calm, not still: the half second rule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& g = ground();
+        g.get_component<BoxCollider>()->set_friction(0);
+        SceneObject& crate = box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+        crate.get_component<BoxCollider>()->set_friction(0);
+        Rigidbody& rb = body_of(crate);
+        rb.set_velocity(c.velocity);
+        run(15);
+        EXPECT_EQ(rb.is_sleeping(), c.asleep_by != 0);
+        run(15);
+        EXPECT_TRUE(rb.is_sleeping()) << "calm for half a second";
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.01f);
+        destroy(crate);
+        destroy(g);
+        run(1);
+    }
+}
+
 TEST_F(PhysicsTest, PiecesOnALayerThatIgnoresItselfPassEachOtherButMeetEverythingElse) {
     world().set_layers_collide(9, 9, false);
     ground();
