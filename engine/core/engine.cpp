@@ -37,6 +37,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                : std::make_unique<KeyValueStore>(data_dir_ / "store.txt");
     persistent_ = std::make_unique<Scene>("Persistent");
     active_ = std::make_unique<Scene>("");
+    detail::scene_changed();
 }
 
 Engine::~Engine() {
@@ -52,6 +53,7 @@ Engine::~Engine() {
         posted_.clear();
     }
     g_current.store(nullptr);
+    detail::scene_changed();
 }
 
 Engine& Engine::current() {
@@ -307,6 +309,7 @@ void Engine::destroy_after(SceneObject& object, double delay) {
 void Engine::mark_dead(SceneObject& o) {
     if (o.dead_) return;
     o.dead_ = true;
+    detail::scene_changed();
     for (auto& c : o.components_) mark_dead(*c);
     for (Transform* child : o.transform_->children_) mark_dead(child->object());
     HandleTable::release(o.id_);
@@ -316,6 +319,7 @@ void Engine::mark_dead(SceneObject& o) {
 void Engine::mark_dead(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
+    detail::scene_changed();
     HandleTable::release(c.id_);
     end_host(c);  // its delayed calls are dropped when they come due: their target is gone
     lists_dirty_ = true;
@@ -403,6 +407,7 @@ void Engine::move_to_scene(SceneObject& root, Scene& scene) {
         from.objects_.erase(it);
     }
     root.set_scene_recursive(scene);
+    detail::scene_changed();
 }
 
 SceneObject* Engine::find_object(std::string_view name) const {
@@ -466,6 +471,7 @@ void Engine::unload(Scene& scene) {
         SceneObject& o = *scene.objects_[i];
         if (o.dead_ || !o.in_hierarchy_) continue;
         o.in_hierarchy_ = false;
+        detail::scene_changed();
         for (std::size_t k = 0; k < o.components_.size(); ++k) component_left_hierarchy(*o.components_[k]);
     }
     for (std::size_t i = 0; i < scene.objects_.size(); ++i) mark_dead(*scene.objects_[i]);
@@ -476,6 +482,7 @@ void Engine::perform_load(const std::string& name) {
     const std::string canonical = scene_alias_.find(name)->second;
     unload(*active_);
     active_ = std::make_unique<Scene>(canonical);
+    detail::scene_changed();
     active_name_ = name;
     active_->live_ = false;
     ++building_;

@@ -200,7 +200,7 @@ class Engine {
     template <class S>
     S& service() {
         for (auto& s : owned_services_)
-            if (auto* typed = dynamic_cast<S*>(s.get())) return *typed;
+            if (auto* typed = fast_cast<S>(s.get())) return *typed;
         auto owned = std::make_unique<S>();
         S& s = *owned;
         owned_services_.push_back(std::move(owned));
@@ -211,7 +211,7 @@ class Engine {
     template <class S>
     S* find_service() const {
         for (auto& s : owned_services_)
-            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+            if (auto* typed = fast_cast<S>(s.get())) return typed;
         return nullptr;
     }
     // Ends the loop after this frame; the store is flushed.
@@ -412,7 +412,7 @@ std::vector<T*> find_all() {
         if (!o.active_in_hierarchy()) return;
         for (const auto& c : o.components())
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = fast_cast<T>(c.get())) out.push_back(t);
     });
     return out;
 }

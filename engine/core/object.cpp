@@ -86,6 +86,7 @@ const std::string& Component::name() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled || dead_) return;
     enabled_ = enabled;
+    detail::scene_changed();
     Engine::current().component_enabled_changed(*this);
 }
 
@@ -185,6 +186,7 @@ void SceneObject::attach(std::unique_ptr<Component> c, uint8_t bits) {
     c->id_ = HandleTable::acquire(c.get());
     Component& ref = *c;
     components_.push_back(std::move(c));
+    detail::scene_changed();
     if (Engine* e = Engine::try_current()) {
         e->component_attached(ref);
         if (in_hierarchy_) e->component_entered_hierarchy(ref);
@@ -202,6 +204,7 @@ void SceneObject::update_hierarchy(bool parent_in_hierarchy) {
     const bool now = parent_in_hierarchy && active_self_ && scene_->live_ && !dead_;
     if (now == in_hierarchy_) return;
     in_hierarchy_ = now;
+    detail::scene_changed();
     Engine* e = Engine::try_current();
     if (!e) return;
     // Callbacks may add components or switch this object again; stop as soon as the state flips back.

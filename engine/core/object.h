@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/cast.h"
 #include "engine/core/handle.h"
 #include "engine/core/methods.h"
 #include "engine/core/sequence.h"
@@ -37,6 +38,14 @@ enum CallbackBits : uint8_t {
     kHasPhysicsStep = 2,
     kHasLateFrame = 4,
 };
+
+// Counts every change that can alter what a walk over the loaded objects finds: objects and components
+// made, destroyed, switched on or off, re-tagged or moved between scenes. A walk's answer may be kept
+// while the count stands still. Main thread only, like the objects.
+inline std::uint64_t g_scene_changes = 0;
+inline void scene_changed() {
+    ++g_scene_changes;
+}
 }  // namespace detail
 
 class Component {
@@ -203,7 +212,10 @@ class SceneObject {
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag) {
+        tag_ = std::move(tag);
+        detail::scene_changed();
+    }
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     // Layer index 0..31 (see layers.h); out-of-range values are refused with an error line.
@@ -236,7 +248,7 @@ class SceneObject {
     T* get_component() const {
         for (auto& c : components_)
             if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = fast_cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -244,7 +256,7 @@ class SceneObject {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = fast_cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // First T on this object or below it (depth first); inactive children only when asked.

@@ -41,8 +41,10 @@ double corner(int hash, double dx, double dy) {
     return kGradX[hash & 7] * dx + kGradY[hash & 7] * dy;
 }
 
-// Lattice cell index wrapped into 0..255; done in double so huge coordinates never overflow an int.
+// Lattice cell index wrapped into 0..255 (`cell` is a whole number). Within 2^62 the low byte of the
+// integer is the wrapped cell; beyond, fmod in double so huge coordinates never overflow.
 int wrap_cell(double cell) {
+    if (std::fabs(cell) < 4.611686018427387904e18) return int(static_cast<int64_t>(cell) & 255);
     double m = std::fmod(cell, 256.0);
     if (m < 0) m += 256.0;
     return int(m) & 255;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/console.h"
@@ -40,16 +41,27 @@ bool Bounds::contains(Vector3 p) const {
 // --- Camera ------------------------------------------------------------------------------------------------
 
 Camera* Camera::main_camera() {
+    // Asked every frame by markers and views; the walk's answer holds until an object or component is
+    // made, destroyed, switched, re-tagged or moved (or another engine runs).
+    struct Kept {
+        const Engine* engine = nullptr;
+        std::uint64_t changes = 0;
+        Camera* camera = nullptr;
+    };
+    static Kept kept;
+    Engine& engine = Engine::current();
+    if (kept.engine == &engine && kept.changes == detail::g_scene_changes) return kept.camera;
     Camera* found = nullptr;
-    Engine::current().for_each_object([&](SceneObject& o) {
+    engine.for_each_object([&](SceneObject& o) {
         if (found || !o.active_in_hierarchy() || !o.compare_tag("MainCamera")) return;
         // Walked in place: asked every frame, it must not build a list.
         for (const auto& comp : o.components())
-            if (auto* c = dynamic_cast<Camera*>(comp.get()); c && !c->destroyed() && c->enabled()) {
+            if (auto* c = fast_cast<Camera>(comp.get()); c && !c->destroyed() && c->enabled()) {
                 found = c;
                 return;
             }
     });
+    kept = {&engine, detail::g_scene_changes, found};
     return found;
 }
 

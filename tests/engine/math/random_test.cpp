@@ -156,6 +156,31 @@ TEST(PerlinNoiseTest, ContinuousAcrossCellEdges) {
     EXPECT_EQ(perlin_noise(1.5f, 2.5f), perlin_noise(1.5f + 256.0f, 2.5f));  // documented period
 }
 
+TEST(PerlinNoiseTest, PatternIsPinned) {
+    // Effects replay the same flicker and drift run after run, so the values themselves are fixed: small
+    // and negative cells, cells across the 256 wrap, and coordinates far past an int on either axis.
+    struct Case {
+        float x, y, expected;
+    };
+    const Case cases[] = {
+        {0.300000012f, 0.699999988f, 0.298961759f},
+        {-0.300000012f, -0.699999988f, 0.410977334f},
+        {255.5f, -255.5f, 0.588388324f},
+        {-256.25f, 256.75f, 0.642072618f},
+        {511.899994f, -1.10000002f, 0.559860229f},
+        {12345.6777f, -9876.5f, 0.282831699f},
+        {999.869995f, 1633.25f, 0.268670201f},
+        {3e+09f, 0.300000012f, 0.374462008f},
+        {-7.50000026e+18f, 0.600000024f, 0.40476802f},
+        {1.00000002e+30f, 0.449999988f, 0.366546452f},
+        {0.550000012f, -3.00000001e+38f, 0.388109893f},
+        {-4.99999991e+12f, -0.800000012f, 0.389937758f},
+        {0.200000003f, -4.60000017e+15f, 0.405791998f},
+        {3e+09f, -2.5e+09f, 0.5f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(perlin_noise(c.x, c.y), c.expected) << c.x << ", " << c.y;
+}
+
 TEST(PerlinNoiseTest, ExtremeInputsAreSafe) {
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(perlin_noise(std::nanf(""), 1.0f), 0.5f);

@@ -224,6 +224,36 @@ TEST_F(RenderTest, MainCameraFollowsTagAndEnabledChanges) {
     EXPECT_EQ(Camera::main_camera(), nullptr);
 }
 
+TEST_F(RenderTest, MainCameraFollowsHierarchyOrderAndComponentChanges) {
+    // Asked after every step: an answer kept past a change that matters shows here.
+    Camera& a = make_camera();
+    a.object().set_tag("MainCamera");
+    engine::SceneObject& rig = engine::create_object("Rig");
+    a.transform().set_parent(&rig.transform());
+    EXPECT_EQ(Camera::main_camera(), &a);
+    rig.set_active(false);
+    EXPECT_EQ(Camera::main_camera(), nullptr);
+    rig.set_active(true);
+    EXPECT_EQ(Camera::main_camera(), &a);
+
+    Camera& b = make_camera();
+    engine::SceneObject& kept = b.object();
+    kept.set_tag("MainCamera");
+    EXPECT_EQ(Camera::main_camera(), &a);  // creation order
+    engine::keep_across_loads(kept);
+    EXPECT_EQ(Camera::main_camera(), &b);  // the persistent scene comes first
+    engine::destroy(b);                    // the component alone
+    EXPECT_EQ(Camera::main_camera(), &a);
+
+    a.set_enabled(false);
+    EXPECT_EQ(Camera::main_camera(), nullptr);
+    Camera& c = a.object().add_component<Camera>();
+    EXPECT_EQ(Camera::main_camera(), &c);
+    kept.set_active(false);
+    kept.add_component<Camera>();  // on an inactive object: not a candidate
+    EXPECT_EQ(Camera::main_camera(), &c);
+}
+
 // --- Meshes ------------------------------------------------------------------------------------------------
 
 engine::Mesh quad() {
