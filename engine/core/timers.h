@@ -51,13 +51,17 @@ class TimerList {
   public:
     static constexpr int kTicksPerSecond = 256;
     static constexpr int64_t kWheelSlots = 512;
+    // The engine's clocks are running sums of frame times, so n frames of dt may add up to a few rounding
+    // errors less than n * dt: a timer that far short of its time at a call is due at that call, or a wait
+    // of a whole number of frames would end a frame late. Far below any frame time, even a paused one.
+    static constexpr double kEarly = 1e-6;
 
     TimerList() = default;
     TimerList(const TimerList&) = delete;
     TimerList& operator=(const TimerList&) = delete;
 
-    // A timer on `base`'s clock, due when that clock reads `due` seconds or more (NaN counts as due at
-    // once; +infinity never comes due).
+    // A timer on `base`'s clock, due when that clock reads `due` seconds or more, less kEarly (NaN counts
+    // as due at once; +infinity never comes due).
     TimerId add(TimeBase base, double due, P payload) {
         return insert(base, due, std::move(payload), {}, false);
     }
@@ -388,11 +392,12 @@ class TimerList {
         std::reverse(free_blocks_.begin() + static_cast<std::ptrdiff_t>(first), free_blocks_.end());
     }
 
-    // Hands every live entry of `w` due at `now` to take(entry) and moves the clock's cursor to `now`: the
-    // slots the clock passed (each once at most, however far it jumped), then the heap.
+    // Hands every live entry of `w` due at `now` (within kEarly) to take(entry) and moves the clock's cursor
+    // there: the slots the clock passed (each once at most, however far it jumped), then the heap.
     template <class Take>
-    void sweep(Wheel& w, double now, Take&& take_entry) {
+    void sweep(Wheel& w, double clock, Take&& take_entry) {
         if (w.ring.empty()) return;
+        const double now = clock + kEarly;
         const int64_t target = std::max(tick_of(now), w.cursor);
         const int64_t last = std::min(target, w.cursor + kWheelSlots - 1);
         // Only slots whose bit is set are visited: an idle list costs a frame a few compares.

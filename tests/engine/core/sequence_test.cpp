@@ -88,9 +88,9 @@ TEST_F(SequenceTest, RunsSynchronouslyToTheFirstWaitThenResumesOnTime) {
     Host& h = host();
     h.start_sequence("Steps");
     EXPECT_EQ(h.log, (std::vector<std::string>{"begin"}));
-    engine_.run_seconds(0.99, 0.1);
+    engine_.run_seconds(0.9, 0.1);
     EXPECT_EQ(h.log.size(), 1u);
-    engine_.step(0.1);  // game time 1.09
+    engine_.step(0.1);  // game time 1.0, the tenth frame
     EXPECT_EQ(h.log.back(), "after 1s");
     engine_.step(0.1);
     EXPECT_EQ(h.log, (std::vector<std::string>{"begin", "after 1s", "next frame", "end of frame"}))
@@ -290,6 +290,52 @@ TEST_F(SequenceTest, StoppedLongWaitsLeaveLaterWaitsOnTime) {
     engine_.run_seconds(1.0);
     EXPECT_EQ(log, std::vector<int>{7});
     EXPECT_EQ(engine_.running_sequence_count(), 0u);
+}
+
+// Game time is a sum of frame times, so n frames of dt can add up to a hair less than n * dt: a wait or a
+// delayed call of exactly that long must still end on frame n, not one frame late.
+class Waiter : public Host {
+  public:
+    std::vector<uint64_t> resumed;  // frames after the start, one entry per wait that ended
+    Sequence Wait(double seconds, bool real) {
+        const uint64_t start = Time::frame_count();
+        if (real)
+            co_await wait_real_seconds(seconds);
+        else
+            co_await wait_seconds(seconds);
+        resumed.push_back(Time::frame_count() - start);
+    }
+};
+
+TEST_F(SequenceTest, AWaitOfAWholeNumberOfFramesEndsOnItsLastFrame) {
+    struct Case {
+        double seconds, dt;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        {0.1, 1.0 / 60, 6},
+        {static_cast<double>(0.1f), 1.0 / 60, 6},  // a float interval, as the analytics drain keeps it
+        {1.0, 0.1, 10},
+        {0.5, 1.0 / 30, 15},
+        {10.0, 1.0 / 60, 600},
+        {0.1, 0.03, 4},  // not a whole number of frames: the first frame past it
+    };
+    // The clocks move on from case to case: each wait starts where the one before left them.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.dt << " s a frame");
+        auto& w = create_object("W").add_component<Waiter>();
+        w.start_sequence(w.Wait(c.seconds, false));
+        w.start_sequence(w.Wait(c.seconds, true));
+        w.invoke("Ping", c.seconds);
+        engine_.run_frames(c.frames - 1, c.dt);
+        EXPECT_TRUE(w.resumed.empty());
+        EXPECT_EQ(w.pings(), 0);
+        engine_.step(c.dt);
+        const auto n = static_cast<uint64_t>(c.frames);
+        EXPECT_EQ(w.resumed, (std::vector<uint64_t>{n, n}));
+        EXPECT_EQ(w.pings(), 1);
+        destroy(w.object());
+    }
 }
 
 }  // namespace

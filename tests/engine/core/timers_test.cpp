@@ -46,7 +46,8 @@ TEST(TimerListTest, FiresEarliestFirstWithTiesInTheOrderAdded) {
     EXPECT_EQ(n.list.size(), 0u);
 }
 
-// Whatever steps the clock takes, each timer fires once, at the first call at or after its time.
+// Whatever steps the clock takes, each timer fires once, at the first call at or after its time (the clock
+// here is a running sum, as the engine's are, so "at" allows for its rounding).
 TEST(TimerListTest, EachTimerFiresOnceAtTheFirstCallAtOrAfterItsTime) {
     const struct {
         const char* name;
@@ -60,7 +61,7 @@ TEST(TimerListTest, EachTimerFiresOnceAtTheFirstCallAtOrAfterItsTime) {
         std::vector<double> fired;
         for (double now = 0; now < 200; now += s.step) {
             list.fire_due(TimeBase::Game, now, [&](TimerId, double& due, void*) {
-                EXPECT_LE(due, now);
+                EXPECT_LE(due, now + TimerList<double>::kEarly);
                 EXPECT_GT(due, now - s.step - 1e-9) << "fired late";
                 fired.push_back(due);
             });

@@ -90,10 +90,9 @@ TEST_P(FbAnalyticsBacklogTest, DrainsInOrderAtATenthOfASecondOfRealTimeEach) {
 
     ASSERT_EQ(kit().event_names(), (Names{"login", "A", "B", "C"}));
     const auto& sent = kit().events();
-    for (std::size_t i = 1; i < sent.size(); ++i) {
-        EXPECT_GE(sent[i].real_time - sent[i - 1].real_time, 0.1 - 1e-9) << i;
-        EXPECT_LE(sent[i].real_time - sent[i - 1].real_time, 0.1 + kFrame + 1e-9) << i;
-    }
+    // 0.1 s is six whole frames: each gap is those six, not a seventh.
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        EXPECT_NEAR(sent[i].real_time - sent[i - 1].real_time, 6 * kFrame, 1e-6) << i;
     // Each name was logged when it was queued, before the start-up lines.
     EXPECT_EQ(log_messages(), (Names{"A", "B", "C", "Enabling data collection.", "Set user properties.",
                                      "Logging a login event."}));
