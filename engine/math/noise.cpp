@@ -50,6 +50,14 @@ int wrap_cell(double cell) {
     return int(m) & 255;
 }
 
+// floor of a float, in double. From 2^23 on every float is whole; below, the integer conversion and one
+// step down for negatives is exact and avoids the library call.
+double floor_of(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return double(v);
+    const double whole = double(static_cast<int32_t>(v));
+    return whole > double(v) ? whole - 1.0 : whole;
+}
+
 int hash2(int ix, int iy) {
     return kPerm[(kPerm[ix & 255] + iy) & 255];
 }
@@ -58,8 +66,8 @@ int hash2(int ix, int iy) {
 
 float perlin_noise(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-    const double fx = std::floor(double(x));
-    const double fy = std::floor(double(y));
+    const double fx = floor_of(x);
+    const double fy = floor_of(y);
     const double dx = double(x) - fx;
     const double dy = double(y) - fy;
     const int ix = wrap_cell(fx);
