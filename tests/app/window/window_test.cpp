@@ -216,10 +216,15 @@ TEST_F(WindowSceneTest, AFadeFlagFadesTheScreen) {
 TEST_F(WindowSceneTest, AResizeKeepsTheLayout) {
     open_splash();
     window->set_size(800, 600);
-    for (int i = 0; i < 20 && window->width() != 800; ++i) {
+    // The X server applies the size in its own time, which a loaded machine stretches well past a fifth
+    // of a second: wait for it by the clock, with a generous limit, reading the window's events only, so
+    // the splash's own timers do not move on however long it takes.
+    const Uint64 give_up = SDL_GetTicks64() + 10000;
+    while ((window->width() != 800 || window->height() != 600) && SDL_GetTicks64() < give_up) {
         SDL_Delay(10);
-        frame();
+        window->pump_events();
     }
+    frame();
     ASSERT_EQ(window->width(), 800);
     ASSERT_EQ(window->height(), 600);
     frames(2);
