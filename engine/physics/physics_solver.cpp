@@ -459,7 +459,8 @@ void PhysicsWorld::State::solve(uint32_t moves_at_search) {
         // A run of quads on the same four bodies (the points of four pairs) keeps their velocities in
         // registers; they go back to memory when the bodies change.
         const SolverQuad* held = nullptr;
-        Lanes3 va, wa, vb, wb;
+        // b's velocities are read only for two-sided quads; zeroed so no build sees them unset.
+        Lanes3 va{}, wa{}, vb{}, wb{};
         auto put_back = [&] {
             if (!held) return;
             scatter(va, smotion, held->a, &SolverMotion::v);
