@@ -24,18 +24,6 @@ class SceneLoads final : public engine::FrameService {
 
 constexpr double kTapPause = 0.5;  // s of game time between two presses of buttons
 
-std::string mode_name(int mode) {
-    if (mode == 0) return "Mission Mode";
-    if (mode == 1) return "Building Mode";
-    return "mode " + std::to_string(mode);
-}
-
-std::string fixed1(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 std::string where(Vector3 p) {
     return "(" + fixed1(p.x) + ", " + fixed1(p.y) + ", " + fixed1(p.z) + ")";
 }
@@ -54,6 +42,18 @@ const char* role_name(Role r) {
 }
 
 }  // namespace
+
+std::string mode_name(int mode) {
+    if (mode == 0) return "Mission Mode";
+    if (mode == 1) return "Building Mode";
+    return "mode " + std::to_string(mode);
+}
+
+std::string fixed1(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
 
 std::string summary_line(const LevelReport& r) {
     const std::string earned = (r.coins_earned >= 0 ? "+" : "") + std::to_string(r.coins_earned);

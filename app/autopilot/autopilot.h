@@ -48,6 +48,11 @@ struct LevelReport {
     int64_t coins_earned = 0;  // the balance then minus the balance when the scene opened
 };
 
+// "Mission Mode", "Building Mode" (the stored mode 0 or 1), else "mode N".
+std::string mode_name(int mode);
+// One decimal, as the summaries write seconds and distances: "142.6".
+std::string fixed1(double v);
+
 // "[autopilot] Mission Mode level 1 completed in 142.6 s of game time, coins 1000 (+1000)", or
 // "... failed after 600.0 s ...".
 std::string summary_line(const LevelReport& report);

@@ -35,18 +35,6 @@ class CampaignSceneLoads final : public engine::FrameService {
     uint64_t count = 0;
 };
 
-std::string mode_name(int mode) {
-    if (mode == 0) return "Mission Mode";
-    if (mode == 1) return "Building Mode";
-    return "mode " + std::to_string(mode);
-}
-
-std::string fixed1(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 std::string signed_coins(int64_t v) {
     return (v >= 0 ? "+" : "") + std::to_string(v);
 }
