@@ -6,12 +6,8 @@ void BLevel_10::on_start() {
 
 engine::Sequence BLevel_10::Play() {
     co_await PrepareLevel();
-    state = ControllerState::helicopter;
-    co_await changeControl(ControllerState::helicopter, Objectives.Positions[0]);
-    co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::helicopter, 0);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     Pipe->set_active(true);
     character_Pipe(true, false);
     co_await WaterValuesHandler();

@@ -10,13 +10,9 @@ engine::Sequence BLevel_4::Play() {
     co_await changeControl(ControllerState::thirdperson, Objectives.Positions[0]);
     resposible->Map.MapRender->object().set_active(false);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     Character_grab(true);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[2]);
-    co_await Objective(2);
+    co_await ObjectiveAs(ControllerState::thirdperson, 2);
     Character_grab(false);
     Completed();
 }

@@ -10,15 +10,9 @@ engine::Sequence BLevel_5::Play() {
     co_await changeControl(ControllerState::thirdperson, Objectives.Positions[0]);
     resposible->Map.MapRender->object().set_active(false);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     Character_grab(true);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[2]);
-    co_await Objective(2);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[3]);
-    co_await Objective(3);
+    co_await ObjectiveAs(ControllerState::thirdperson, 2);
+    co_await ObjectiveAs(ControllerState::thirdperson, 3);
     Completed();
 }

@@ -10,9 +10,7 @@ engine::Sequence BLevel_7::Play() {
     co_await changeControl(ControllerState::helicopter, Objectives.Positions[0]);
     resposible->Map.MapRender->object().set_active(false);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     Pipe->set_active(true);
     character_Pipe(true, false);
     co_await WaterValuesHandler();

@@ -8,15 +8,9 @@ engine::Sequence Level_1::Play() {
     co_await PrepareLevel();
     if (!isCutsceneSkip) co_await StartCutscene(Objectives.CutScene[0]);
     resposible->Map.MapRender->object().set_active(true);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[0]);
-    co_await Objective(0);
-    state = ControllerState::truck;
-    co_await changeControl(ControllerState::truck, Objectives.Positions[1]);
-    co_await Objective(1);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[2]);
-    co_await Objective(2);
+    co_await ObjectiveAs(ControllerState::thirdperson, 0);
+    co_await ObjectiveAs(ControllerState::truck, 1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 2);
     character_Pipe(true, true);
     co_await Objective(3);
     character_Pipe(true, false);

@@ -14,9 +14,7 @@ engine::Sequence Level_4::Play() {
     co_await changeControl(ControllerState::truck, Objectives.Positions[0]);
     Objectives.FirstActiveObject->set_active(true);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     character_Pipe(true, false);
     co_await engine::wait_seconds(1.0);
     PipeRender[0]->set_enabled(true);
@@ -24,12 +22,8 @@ engine::Sequence Level_4::Play() {
     PipeRender[0]->set_enabled(false);
     character_Pipe(false, true);
     co_await engine::wait_seconds(1.0);
-    state = ControllerState::truck;
-    co_await changeControl(ControllerState::truck, Objectives.Positions[2]);
-    co_await Objective(2);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[3]);
-    co_await Objective(3);
+    co_await ObjectiveAs(ControllerState::truck, 2);
+    co_await ObjectiveAs(ControllerState::thirdperson, 3);
     character_Pipe(true, false);
     co_await engine::wait_seconds(1.0);
     PipeRender[1]->set_enabled(true);

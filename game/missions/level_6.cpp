@@ -8,12 +8,8 @@ engine::Sequence Level_6::Play() {
     co_await PrepareLevel();
     if (!isCutsceneSkip) co_await StartCutscene(Objectives.CutScene[0]);
     resposible->Map.MapRender->object().set_active(true);
-    state = ControllerState::truck;
-    co_await changeControl(ControllerState::truck, Objectives.Positions[0]);
-    co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::truck, 0);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     character_Pipe(true, false);
     co_await engine::wait_seconds(1.0);
     PipeRender[0]->set_enabled(true);

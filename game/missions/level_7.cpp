@@ -14,16 +14,12 @@ engine::Sequence Level_7::Play() {
     co_await changeControl(ControllerState::truck, Objectives.Positions[0]);
     Objectives.FirstActiveObject->set_active(true);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     character_Pipe(true, false);
     co_await engine::wait_seconds(1.0);
     PipeRender[0]->set_enabled(true);
     co_await WaterValuesHandler();
-    state = ControllerState::helicopter;
-    co_await changeControl(ControllerState::helicopter, Objectives.Positions[2]);
-    co_await Objective(2);
+    co_await ObjectiveAs(ControllerState::helicopter, 2);
     PlayerBehaviourStatus::Instance->ResetAll();
     RebindSkipButton([this] { RequestSkipClosingCutscene(); });
     co_await StartCutscene(Objectives.CutScene[1]);

@@ -14,9 +14,7 @@ engine::Sequence Level_8::Play() {
     co_await changeControl(ControllerState::truck, Objectives.Positions[0]);
     Objectives.FirstActiveObject->set_active(true);
     co_await Objective(0);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[1]);
-    co_await Objective(1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 1);
     character_Pipe(true, false);
     co_await engine::wait_seconds(0.5);
     PipeRender[0]->set_enabled(true);

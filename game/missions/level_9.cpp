@@ -12,12 +12,8 @@ engine::Sequence Level_9::Play() {
     co_await changeControl(ControllerState::thirdperson, Objectives.Positions[0]);
     Objectives.FirstActiveObject->set_active(true);
     co_await Objective(0);
-    state = ControllerState::truck;
-    co_await changeControl(ControllerState::truck, Objectives.Positions[1]);
-    co_await Objective(1);
-    state = ControllerState::thirdperson;
-    co_await changeControl(ControllerState::thirdperson, Objectives.Positions[2]);
-    co_await Objective(2);
+    co_await ObjectiveAs(ControllerState::truck, 1);
+    co_await ObjectiveAs(ControllerState::thirdperson, 2);
     character_Pipe(true, false);
     co_await engine::wait_seconds(1.0);
     PipeRender[0]->set_enabled(true);

@@ -34,6 +34,12 @@ engine::Sequence LevelBase::PrepareLevel() {
     RebindSkipButton([self = engine::Ref<LevelBase>(*this)] { self->RequestSkipCutscene(); });
 }
 
+engine::Sequence LevelBase::ObjectiveAs(ControllerState role, int index) {
+    state = role;
+    co_await changeControl(role, Objectives.Positions[index]);
+    co_await Objective(index);
+}
+
 engine::Sequence LevelBase::Objective(int index) {
     co_await Intruction(Objectives.Instruction[index]);
     const engine::Ref<ReachMe> marker = Objectives.Directions[index];

@@ -93,6 +93,9 @@ class LevelBase : public engine::Component {
     // off, the rig of `state` at `spawnPoin` with the minimap on it ("ThridPerson" / "Truck"), fade out.
     // Does not write `state`.
     engine::Sequence changeControl(ControllerState state, engine::Ref<engine::Transform> spawnPoin);
+    // One leg of a level as the scripts write it again and again: `state` set to `role`, the change of
+    // control to `role` at Objectives.Positions[index], then Objective(index).
+    engine::Sequence ObjectiveAs(ControllerState role, int index);
     // The typewriter: nullopt ends at once showing nothing; else the instruction panel on, each character
     // (UTF-8 code point) appended to the panel's text followed by 0.03 s of game time, then the close button
     // on. Nothing is cleared first: the text goes after whatever the panel shows.
